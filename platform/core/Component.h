@@ -1,0 +1,94 @@
+#pragma once
+// Base of every behaviour attached to a scene object. The engine calls the hooks in the frame
+// order documented on Scene; a component is enabled or disabled on its own, and only an
+// enabled component of an object active in the hierarchy receives OnEnable/OnStart/OnFrame/
+// OnPhysicsStep/OnAfterFrame/OnTriggerEnter and pointer handlers. OnCreate runs once, when the
+// object is first active in the hierarchy (also for a disabled component); OnStart runs once,
+// before the component's first physics step or frame. Components are owned by their object.
+#include <string>
+#include <typeinfo>
+
+#include "platform/core/Fields.h"
+#include "platform/core/Math.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Trackable.h"
+
+namespace platform {
+
+class Clock;
+class Collider;
+class Scene;
+class SceneObject;
+class Transform;
+
+// A pointer event delivered to widgets. Positions are screen pixels, origin bottom left, y up.
+struct PointerEventData {
+    Vec2 position{0.0f};
+    Vec2 pressPosition{0.0f};
+    Vec2 delta{0.0f};
+    const void* pressCamera = nullptr;  // the camera the press was seen through (may be null)
+};
+
+class Component : public Trackable {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    // Scene-set fields, in declared order. See Fields.h.
+    virtual void DeclareFields(FieldVisitor&) {}
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnStart() {}
+    virtual void OnPhysicsStep() {}
+    virtual void OnFrame() {}
+    virtual void OnAfterFrame() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnPointerDown(const PointerEventData&) {}
+    virtual void OnPointerUp(const PointerEventData&) {}
+    virtual void OnPointerClick(const PointerEventData&) {}
+    virtual void OnDrag(const PointerEventData&) {}
+    virtual void OnEndDrag(const PointerEventData&) {}
+
+    SceneObject& Object() const { return *_object; }
+    Transform& GetTransform() const;
+    Scene& GetScene() const;
+    const Clock& Time() const;
+
+    // The name the component type is registered under (its C++ name otherwise).
+    std::string TypeName() const;
+
+    bool Enabled() const { return _enabled; }
+    // Runs OnEnable/OnDisable when the object is active in the hierarchy.
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+
+    // Starts a routine owned by this component. See Routine.h.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+private:
+    friend class SceneObject;
+    friend class Scene;
+    SceneObject* _object = nullptr;
+    bool _enabled = true;
+    bool _created = false;
+    bool _started = false;
+    bool _startPending = false;
+    bool _enabledHookDelivered = false;  // OnEnable delivered without a matching OnDisable
+    using Factory = Component* (*)();
+    Factory _factory = nullptr;  // makes an empty component of the same type (cloning)
+};
+
+// Records the scene-data name of a component type (called by the component registry).
+void SetComponentTypeName(const std::type_info& type, std::string name);
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#pragma once
+// Multicast event. Subscribers are (owner, member function) pairs or free callables with an
+// owner key; Raise calls a snapshot of the subscribers taken when it starts, in subscription
+// order, so handlers may subscribe or unsubscribe during a raise (the change applies to the
+// next raise). The same handler subscribed twice is called twice; Unsubscribe removes the most
+// recent matching subscription. Raising an event with no subscribers does nothing.
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+template <class... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    template <class Owner>
+    void Subscribe(Owner* owner, void (Owner::*method)(Args...)) {
+        _subscribers.push_back({owner, MethodKey(method), [owner, method](Args... args) {
+                                    (owner->*method)(args...);
+                                }});
+    }
+    template <class Owner>
+    void Unsubscribe(Owner* owner, void (Owner::*method)(Args...)) {
+        RemoveLast(owner, MethodKey(method));
+    }
+    // Free callable keyed by (owner, key); used where no member function fits.
+    void Subscribe(const void* owner, std::size_t key, Handler handler) {
+        _subscribers.push_back({owner, Key{key, 0}, std::move(handler)});
+    }
+    void Unsubscribe(const void* owner, std::size_t key) { RemoveLast(owner, Key{key, 0}); }
+    // Removes every subscription of `owner` (used when the owner is destroyed).
+    void UnsubscribeAll(const void* owner) {
+        _subscribers.erase(std::remove_if(_subscribers.begin(), _subscribers.end(),
+                                          [owner](const Entry& e) { return e.owner == owner; }),
+                           _subscribers.end());
+    }
+
+    void Raise(Args... args) {
+        if (_subscribers.empty()) return;
+        std::vector<Entry> snapshot = _subscribers;
+        for (auto& e : snapshot) e.call(args...);
+    }
+
+    std::size_t SubscriberCount() const { return _subscribers.size(); }
+    bool HasSubscribers() const { return !_subscribers.empty(); }
+    void Clear() { _subscribers.clear(); }
+
+private:
+    struct Key {
+        std::size_t a = 0, b = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Entry {
+        const void* owner;
+        Key key;
+        Handler call;
+    };
+    template <class M>
+    static Key MethodKey(M method) {
+        static_assert(sizeof(M) <= sizeof(Key), "member pointer larger than expected");
+        Key k;
+        std::memcpy(&k, &method, sizeof(M));
+        return k;
+    }
+    void RemoveLast(const void* owner, Key key) {
+        for (auto it = _subscribers.rbegin(); it != _subscribers.rend(); ++it) {
+            if (it->owner == owner && it->key == key) {
+                _subscribers.erase(std::next(it).base());
+                return;
+            }
+        }
+    }
+    std::vector<Entry> _subscribers;
+};
+
+}  // namespace platform

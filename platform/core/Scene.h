@@ -1,0 +1,239 @@
+#pragma once
+// The scene: owns every object, runs the hooks and routines in the frame order, and carries
+// the clock, the physics layer names, the engine services and the reload request.
+//
+// Frame order, every Frame(dt):
+//   1. systems' BeforeFrame (input is polled here);
+//   2. game time += dt; while the accumulated time allows (at most kMaxPhysicsStepsPerFrame),
+//      one physics step each: pending OnStart hooks, OnPhysicsStep hooks, routines waiting for
+//      a physics step, then systems' AfterPhysicsStep (physics sync and trigger entries);
+//   3. pending OnStart hooks, OnFrame hooks, routines waiting for a frame or whose seconds
+//      have elapsed or whose awaited routine ended, OnAfterFrame hooks;
+//   4. systems' Draw;
+//   5. destroyed objects are freed; a requested reload is carried out.
+// Within one kind of hook the order is the scene order: depth first, in file order, clones
+// after the existing children of their parent; it is identical on every load. Objects that
+// become active get OnCreate and OnEnable at once and OnStart before their first physics step
+// or frame. Structural changes inside hooks (activation, cloning, destruction, reload
+// requests) are safe: traversals run over snapshots, and reload and freeing are deferred.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Clock.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+class Scene;
+
+// An engine module that takes part in the frame (physics, input, rendering).
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    virtual void BeforeFrame(Scene&) {}
+    virtual void AfterPhysicsStep(Scene&) {}
+    virtual void Draw(Scene&) {}
+    // Called before a reload destroys the objects, and after the new objects are loaded
+    // (before their hooks run).
+    virtual void BeforeReload(Scene&) {}
+    virtual void AfterReload(Scene&) {}
+};
+
+// Physics layer names of the scene data (index 0 ... 31).
+class LayerTable {
+public:
+    static constexpr int kMaxLayers = 32;
+    LayerTable();
+    // Index of a layer name, or -1.
+    int IndexOf(std::string_view name) const;
+    const std::string& NameOf(int index) const;
+    // Defines the name at the index; returns false when the index is out of range.
+    bool Define(int index, std::string name);
+    // Layer names in index order ("" for undefined ones).
+    const std::vector<std::string>& Names() const { return _names; }
+    LayerMask MaskOf(std::initializer_list<std::string_view> names) const;
+
+private:
+    std::vector<std::string> _names;
+};
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // Objects -------------------------------------------------------------------------------
+    // A new active object under `parent` (null = root).
+    SceneObject& CreateObject(std::string name, Transform* parent = nullptr);
+    // A new template object: inert (no hooks, no queries), only cloned.
+    SceneObject& CreateTemplate(std::string name, Transform* parent = nullptr);
+    // Clones `source` and its descendants (all components, every declared field copied,
+    // references into the cloned hierarchy mapped to the clone) under `parent`, at the world
+    // position and rotation given. The clone is active when the source's own flag is; a clone
+    // of a template is a normal object.
+    SceneObject& Instantiate(const SceneObject& source, Transform* parent, const Vec3& position,
+                             const Quat& rotation);
+    // Same, keeping the source's local placement.
+    SceneObject& Instantiate(const SceneObject& source, Transform* parent = nullptr);
+    // Deactivates the object and its descendants, runs their OnDestroy hooks, and ends their
+    // life at once (Refs read null); the memory is freed at the end of the frame.
+    void Destroy(SceneObject& object);
+
+    // Loading: between BeginLoad and EndLoad objects and components are created without any
+    // hook; EndLoad runs OnCreate and OnEnable of the active ones in scene order.
+    void BeginLoad();
+    void EndLoad();
+    bool IsLoading() const { return _loading; }
+
+    const std::vector<SceneObject*>& RootObjects() const { return _roots; }
+    const std::vector<SceneObject*>& Templates() const { return _templateRoots; }
+    // Every live, non-template object, depth first in scene order.
+    void ForEachObject(const std::function<void(SceneObject&)>& fn) const;
+    SceneObject* FindById(std::string_view id) const;        // templates included
+    SceneObject* FindByName(std::string_view name) const;    // first match, scene order
+    SceneObject* FindWithTag(std::string_view tag) const;    // first active match
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;  // active ones
+    template <class T>
+    T* FindComponent(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> FindComponents(bool includeInactive = false) const;
+
+    // Time and frames ----------------------------------------------------------------------
+    const Clock& GetClock() const { return _clock; }
+    // Runs one frame of dt seconds (dt >= 0) in the order above.
+    void Frame(float dt);
+
+    // Routines ------------------------------------------------------------------------------
+    RoutineHandle StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopRoutinesOf(const Component& owner);
+    std::size_t RunningRoutineCount() const;
+
+    // Layers, services ----------------------------------------------------------------------
+    LayerTable& Layers() { return _layers; }
+    const LayerTable& Layers() const { return _layers; }
+
+    // The scene's instance of an engine service, made on first use with T(Scene&) (or T()).
+    // A service that is a SceneSystem takes part in the frame, in order of creation.
+    template <class T>
+    T& Service();
+    template <class T>
+    T* FindService() const;
+    // Installs a service made elsewhere (input, renderer), replacing any earlier one.
+    template <class T>
+    void SetService(std::shared_ptr<T> service);
+
+    // Reload and quit -----------------------------------------------------------------------
+    // The function that rebuilds the scene from its data after a reload destroyed the rest.
+    void SetReloader(std::function<void(Scene&)> reloader) { _reloader = std::move(reloader); }
+    // Asks for a reload at the end of the current frame (or of the next frame when called
+    // outside one).
+    void RequestReload() { _reloadRequested = true; }
+    bool ReloadRequested() const { return _reloadRequested; }
+    // Carries out a requested reload now (Frame does this at its end).
+    void ReloadNow();
+    int LoadCount() const { return _loadCount; }
+    void RequestQuit() { _quitRequested = true; }
+    bool QuitRequested() const { return _quitRequested; }
+
+    // Engine-internal ---------------------------------------------------------------------
+    void NotifyStructureChanged() { _orderDirty = true; }
+    void QueueStart(Component& component);
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    struct RoutineScheduler;
+
+    SceneObject& NewObject(std::string name, Transform* parent, bool isTemplate);
+    void RebuildOrder();
+    template <class Fn>
+    void ForEachEnabled(Fn&& fn);
+    void RunPendingStarts();
+    void FreeDestroyed();
+    void DestroyAllForReload();
+    void RegisterSystem(SceneSystem* system);
+
+    std::vector<std::unique_ptr<SceneObject>> _objects;   // owning, in creation order
+    std::vector<SceneObject*> _roots;
+    std::vector<SceneObject*> _templateRoots;
+    std::vector<SceneObject*> _ordered;                   // live non-template, scene order
+    std::vector<Component*> _hookSnapshot;
+    std::vector<Component*> _pendingStarts;
+    bool _orderDirty = true;
+    bool _loading = false;
+    bool _inFrame = false;
+    bool _reloadRequested = false;
+    bool _quitRequested = false;
+    bool _hasDestroyed = false;
+    int _loadCount = 0;
+    Clock _clock;
+    LayerTable _layers;
+    std::unique_ptr<RoutineScheduler> _routines;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> _services;
+    std::vector<SceneSystem*> _systems;
+    std::function<void(Scene&)> _reloader;
+};
+
+template <class T>
+T* Scene::FindComponent(bool includeInactive) const {
+    T* found = nullptr;
+    ForEachObject([&](SceneObject& o) {
+        if (found || (!includeInactive && !o.ActiveInHierarchy())) return;
+        found = o.GetComponent<T>();
+    });
+    return found;
+}
+
+template <class T>
+std::vector<T*> Scene::FindComponents(bool includeInactive) const {
+    std::vector<T*> out;
+    ForEachObject([&](SceneObject& o) {
+        if (!includeInactive && !o.ActiveInHierarchy()) return;
+        for (auto* c : o.GetComponents<T>()) out.push_back(c);
+    });
+    return out;
+}
+
+template <class T>
+T& Scene::Service() {
+    auto it = _services.find(typeid(T));
+    if (it != _services.end()) return *static_cast<T*>(it->second.get());
+    std::shared_ptr<T> made;
+    if constexpr (std::is_constructible_v<T, Scene&>) {
+        made = std::make_shared<T>(*this);
+    } else {
+        made = std::make_shared<T>();
+    }
+    T& ref = *made;
+    SetService<T>(std::move(made));
+    return ref;
+}
+
+template <class T>
+T* Scene::FindService() const {
+    auto it = _services.find(typeid(T));
+    return it == _services.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+template <class T>
+void Scene::SetService(std::shared_ptr<T> service) {
+    if constexpr (std::is_base_of_v<SceneSystem, T>) {
+        if (auto* old = FindService<T>()) {
+            std::erase(_systems, static_cast<SceneSystem*>(old));
+        }
+        RegisterSystem(service.get());
+    }
+    _services[typeid(T)] = std::move(service);
+}
+
+}  // namespace platform
