@@ -78,6 +78,7 @@ public:
 private:
     friend class SceneObject;
     friend class Scene;
+    friend void SetComponentFactory(Component& component, Component* (*factory)());
     SceneObject* _object = nullptr;
     bool _enabled = true;
     bool _created = false;
@@ -90,5 +91,8 @@ private:
 
 // Records the scene-data name of a component type (called by the component registry).
 void SetComponentTypeName(const std::type_info& type, std::string name);
+// Sets how cloning makes an empty component of this one's type, for components added without
+// SceneObject::AddComponent<T> (which sets it itself).
+void SetComponentFactory(Component& component, Component* (*factory)());
 
 }  // namespace platform

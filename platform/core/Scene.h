@@ -152,10 +152,18 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+    friend class Transform;
     struct RoutineScheduler;
+    class BusyScope;
 
     SceneObject& NewObject(std::string name, Transform* parent, bool isTemplate);
-    void RebuildOrder();
+    void RebuildOrder() const;
+    // Brings the hooks of `root` and its descendants in line with their activity.
+    void RefreshActivity(SceneObject& root);
+    void RefreshComponent(Component& component);
+    SceneObject& CloneTree(const SceneObject& source, Transform* parent);
+    void DetachFromParent(SceneObject& object);
+    void EndBusy();
     template <class Fn>
     void ForEachEnabled(Fn&& fn);
     void RunPendingStarts();
@@ -166,10 +174,11 @@ private:
     std::vector<std::unique_ptr<SceneObject>> _objects;   // owning, in creation order
     std::vector<SceneObject*> _roots;
     std::vector<SceneObject*> _templateRoots;
-    std::vector<SceneObject*> _ordered;                   // live non-template, scene order
+    mutable std::vector<SceneObject*> _ordered;           // live non-template, scene order
     std::vector<Component*> _hookSnapshot;
     std::vector<Component*> _pendingStarts;
-    bool _orderDirty = true;
+    mutable bool _orderDirty = true;
+    mutable int _busy = 0;  // hooks or routines running: freeing waits until they return
     bool _loading = false;
     bool _inFrame = false;
     bool _reloadRequested = false;

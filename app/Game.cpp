@@ -1,0 +1,148 @@
+#include "app/Game.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "app/Dump.h"
+#include "app/EmbeddedLevel.h"
+#include "app/RegisterGame.h"
+#include "platform/app/HeadlessDriver.h"
+#include "platform/store/Prefs.h"
+
+namespace app {
+
+namespace {
+
+// Writes text to path through a temporary file beside it, so a reader never sees half a file.
+bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
+    std::string temp = path + ".tmp-" + std::to_string(::getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = std::strerror(errno);
+            return false;
+        }
+        out << text;
+        out.flush();
+        if (!out) {
+            error = std::strerror(errno);
+            out.close();
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+// "level 7: 10x10 maze" from the dump's stable keys; what is missing is left out.
+std::string LevelLine(const nlohmann::json& dump) {
+    std::string line = "level";
+    if (auto it = dump.find("level"); it != dump.end() && it->is_number_integer()) {
+        line += " " + std::to_string(it->get<long long>());
+    }
+    if (auto maze = dump.find("maze"); maze != dump.end() && maze->is_object()) {
+        auto rows = maze->find("rows");
+        auto cols = maze->find("cols");
+        if (rows != maze->end() && cols != maze->end() && rows->is_number_integer() &&
+            cols->is_number_integer()) {
+            line += ": " + std::to_string(rows->get<long long>()) + "x" +
+                    std::to_string(cols->get<long long>()) + " maze";
+        }
+    }
+    return line;
+}
+
+}  // namespace
+
+Game::Game(Options options) : _options(std::move(options)) {}
+
+Game::~Game() {
+    // Objects may still read progress while they are torn down; the store goes last.
+    _scene.reset();
+    platform::Prefs::Install(nullptr);
+}
+
+int Game::Start() {
+    if (_options.storePath.empty()) {
+        std::fprintf(stderr,
+                     "progress store: no path: give --store FILE, or set XDG_DATA_HOME or HOME\n");
+        return kExitStoreUnusable;
+    }
+    platform::OpenResult opened = platform::Store::Open(_options.storePath);
+    if (opened.status == platform::OpenResult::Status::Failed) {
+        std::fprintf(stderr, "%s\n", opened.message.c_str());
+        return kExitStoreUnusable;
+    }
+    if (opened.status == platform::OpenResult::Status::RecoveredDamaged) {
+        std::fprintf(stderr, "%s\n", opened.message.c_str());
+    }
+    _store = std::move(opened.store);
+    platform::Prefs::Install(_store.get());
+
+    _registry = std::make_unique<platform::ComponentRegistry>();
+    game::RegisterGame(*_registry);
+    _scene = std::make_unique<platform::Scene>();
+
+    if (!Load(*_scene)) return kExitSceneRefused;
+    _levelBuilt = true;
+
+    _scene->SetReloader([this](platform::Scene& scene) {
+        if (Load(scene)) return;
+        // The old level is gone and the new one was refused: nothing is left to run.
+        _levelBuilt = false;
+        _exitCode = kExitSceneRefused;
+        scene.RequestQuit();
+    });
+    return kExitDone;
+}
+
+bool Game::Load(platform::Scene& scene) {
+    platform::SceneLoader loader(*_registry);
+    platform::LoadOptions loadOptions;
+    loadOptions.overrides = _options.overrides;
+    platform::Faults faults;
+    bool loaded = _options.scenePath.empty()
+                      ? loader.LoadText(EmbeddedLevelText(), kEmbeddedLevelName, scene,
+                                        loadOptions, faults)
+                      : loader.LoadFile(_options.scenePath, scene, loadOptions, faults);
+    if (!loaded) {
+        std::fprintf(stderr, "%s", faults.Format().c_str());
+        if (!faults.Format().ends_with('\n')) std::fputc('\n', stderr);
+    }
+    return loaded;
+}
+
+int Game::RunHeadless() {
+    int frames = _options.frames.value_or(1);
+    platform::RunHeadless(*_scene, frames, _options.dt);
+    if (_exitCode != kExitDone) return _exitCode;
+    if (_levelBuilt) {
+        std::printf("%s\n", LevelLine(game::BuildLevelDump(*_scene)).c_str());
+        std::fflush(stdout);
+    }
+    return kExitDone;
+}
+
+int Game::Finish() {
+    if (_options.dumpPath.empty() || !_levelBuilt) return _exitCode;
+    std::string text = game::BuildLevelDump(*_scene).dump(2) + "\n";
+    std::string error;
+    if (!WriteFileAtomically(_options.dumpPath, text, error)) {
+        std::fprintf(stderr, "dump %s: cannot write it: %s\n", _options.dumpPath.c_str(),
+                     error.c_str());
+        return _exitCode != kExitDone ? _exitCode : kExitWriteFailed;
+    }
+    return _exitCode;
+}
+
+}  // namespace app

@@ -1,0 +1,56 @@
+#pragma once
+
+// The game process: opens the progress store, builds the scene from the level data and
+// runs it. Windowed and headless drivers run the same Scene (GetScene).
+
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "platform/core/Scene.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/store/Store.h"
+
+namespace app {
+
+// Process exit codes.
+enum ExitCode : int {
+    kExitDone = 0,
+    kExitWriteFailed = 1,  // the run ended but its report could not be written
+    kExitBadArguments = 2,
+    kExitSceneRefused = 3,
+    kExitStoreUnusable = 4,
+};
+
+class Game {
+public:
+    explicit Game(Options options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Opens the store, installs it for Prefs, registers the components and loads the level.
+    // Returns kExitDone, or the exit code after printing why to stderr.
+    int Start();
+    // Runs the headless frames, then prints the level line. Returns the exit code.
+    int RunHeadless();
+    // Writes the dump when asked for and a level was built. Returns the exit code.
+    int Finish();
+
+    platform::Scene& GetScene() { return *_scene; }
+    const Options& GetOptions() const { return _options; }
+
+private:
+    bool Load(platform::Scene& scene);
+
+    Options _options;
+    std::unique_ptr<platform::Store> _store;  // outlives the scene
+    std::unique_ptr<platform::ComponentRegistry> _registry;
+    std::unique_ptr<platform::Scene> _scene;
+    std::string _sceneText;    // the level's JSON
+    std::string _sceneSource;  // its name in messages
+    bool _levelBuilt = false;
+    int _exitCode = kExitDone;
+};
+
+}  // namespace app

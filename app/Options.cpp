@@ -1,0 +1,184 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace app {
+
+namespace {
+
+constexpr int kMaxWindowSide = 16384;  // pixels; larger is a typo, not a window
+
+struct Spec {
+    const char* name;
+    const char* value;  // nullptr: a flag without value
+    const char* help;
+};
+
+const Spec kSpecs[] = {
+    {"--help", nullptr, "list the options and exit"},
+    {"--headless", nullptr, "run without a window"},
+    {"--frames", "N", "run N frames, then exit (headless default: 1)"},
+    {"--dt", "S", "seconds per frame (default 1/60)"},
+    {"--scene", "FILE", "level scene to load (default: the shipped level)"},
+    {"--store", "FILE", "progress store (default $XDG_DATA_HOME/hollow-stacks/progress.db)"},
+    {"--seed", "N", "level seed: 0 plays the stored level, N > 0 replays level N storing nothing, N < 0 resets to level 1"},
+    {"--set", "[OBJECT_ID:]COMPONENT.FIELD=VALUE", "override a scene field (repeatable)"},
+    {"--dump", "FILE", "write a JSON report of the level when the run ends"},
+    {"--input", "FILE", "pointer script to play"},
+    {"--size", "WxH", "window size in pixels (default 540x960)"},
+    {"--screenshot", "FILE", "save a PNG of the window"},
+    {"--at-frame", "N", "frame after which the screenshot is taken"},
+};
+
+const Spec* FindSpec(std::string_view name) {
+    for (const Spec& spec : kSpecs) {
+        if (name == spec.name) return &spec;
+    }
+    return nullptr;
+}
+
+// Whole-string integer, no sign games, no trailing text.
+std::optional<int> ParseInt(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::optional<float> ParseFloat(std::string_view text) {
+    float value = 0.0f;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+std::string Quote(std::string_view value) { return "'" + std::string(value) + "'"; }
+
+}  // namespace
+
+std::string DefaultStorePath(const EnvLookup& env) {
+    // Relative XDG paths are invalid by that convention and are ignored.
+    if (auto xdg = env("XDG_DATA_HOME"); xdg && !xdg->empty() && xdg->front() == '/') {
+        return *xdg + "/hollow-stacks/progress.db";
+    }
+    if (auto home = env("HOME"); home && !home->empty()) {
+        return *home + "/.local/share/hollow-stacks/progress.db";
+    }
+    return {};
+}
+
+std::string HelpText() {
+    std::string text = "usage: hollow-stacks [options]\n";
+    for (const Spec& spec : kSpecs) {
+        std::string left = std::string("  ") + spec.name;
+        if (spec.value) left += std::string(" ") + spec.value;
+        if (left.size() < 24) left.resize(24, ' ');
+        else left += "  ";
+        text += left + spec.help + "\n";
+    }
+    return text;
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& env) {
+    Options options;
+    auto bad = [](std::string message) {
+        ParseResult result;
+        result.error = std::move(message);
+        return result;
+    };
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view name = arg;
+        std::optional<std::string_view> inlineValue;
+        if (arg.starts_with("--")) {
+            if (auto eq = arg.find('='); eq != std::string_view::npos) {
+                name = arg.substr(0, eq);
+                inlineValue = arg.substr(eq + 1);
+            }
+        }
+        const Spec* spec = FindSpec(name);
+        if (!spec) {
+            if (!arg.starts_with("-")) return bad("unexpected argument " + Quote(arg));
+            return bad("unknown option " + Quote(name) + " (see --help)");
+        }
+
+        std::string_view value;
+        if (spec->value) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return bad(std::string(spec->name) + " needs a value " + spec->value);
+            }
+        } else if (inlineValue) {
+            return bad(std::string(spec->name) + " takes no value, got " + Quote(*inlineValue));
+        }
+        auto badValue = [&](const char* expected) {
+            return bad(std::string(spec->name) + ": " + Quote(value) + " is not " + expected);
+        };
+        auto needPath = [&](std::string& out) -> bool {
+            if (value.empty()) return false;
+            out = std::string(value);
+            return true;
+        };
+
+        if (name == "--help") {
+            options.help = true;
+        } else if (name == "--headless") {
+            options.headless = true;
+        } else if (name == "--frames" || name == "--at-frame") {
+            auto n = ParseInt(value);
+            if (!n || *n < 0) return badValue("a whole number >= 0");
+            (name == "--frames" ? options.frames : options.atFrame) = *n;
+        } else if (name == "--dt") {
+            auto s = ParseFloat(value);
+            if (!s || !std::isfinite(*s) || *s <= 0.0f) return badValue("a number of seconds > 0");
+            options.dt = *s;
+        } else if (name == "--scene") {
+            if (!needPath(options.scenePath)) return badValue("a file name");
+        } else if (name == "--store") {
+            if (!needPath(options.storePath)) return badValue("a file name");
+        } else if (name == "--dump") {
+            if (!needPath(options.dumpPath)) return badValue("a file name");
+        } else if (name == "--input") {
+            if (!needPath(options.inputPath)) return badValue("a file name");
+        } else if (name == "--screenshot") {
+            if (!needPath(options.screenshotPath)) return badValue("a file name");
+        } else if (name == "--seed") {
+            auto n = ParseInt(value);
+            if (!n) return badValue("a whole number");
+            options.overrides.push_back(
+                platform::FieldOverride{"", "MazeOptionsLoader", "_seedNumber", std::to_string(*n)});
+        } else if (name == "--set") {
+            std::string error;
+            auto parsed = platform::SceneLoader::ParseOverride(value, error);
+            if (!parsed) return bad("--set: " + Quote(value) + ": " + error);
+            options.overrides.push_back(std::move(*parsed));
+        } else if (name == "--size") {
+            auto x = value.find('x');
+            std::optional<int> w, h;
+            if (x != std::string_view::npos) {
+                w = ParseInt(value.substr(0, x));
+                h = ParseInt(value.substr(x + 1));
+            }
+            if (!w || !h || *w < 1 || *h < 1 || *w > kMaxWindowSide || *h > kMaxWindowSide) {
+                return badValue("a size WxH in pixels, like 540x960");
+            }
+            options.width = *w;
+            options.height = *h;
+        }
+    }
+
+    if (options.storePath.empty()) options.storePath = DefaultStorePath(env);
+    ParseResult result;
+    result.options = std::move(options);
+    return result;
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+
+// Command-line options of the game executable.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/data/SceneLoader.h"
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::optional<int> frames;       // frames to run, then exit; >= 0
+    float dt = 1.0f / 60.0f;         // seconds per frame, > 0
+    std::string scenePath;           // empty: the level embedded in the executable
+    std::string storePath;           // empty when no default could be found
+    std::string dumpPath;            // empty: no dump
+    // In command-line order; --seed N stands here as MazeOptionsLoader._seedNumber=N.
+    std::vector<platform::FieldOverride> overrides;
+
+    // Parsed now, used by the windowed driver.
+    std::string inputPath;           // pointer script
+    int width = 540;                 // window size in pixels
+    int height = 960;
+    std::string screenshotPath;
+    std::optional<int> atFrame;      // frame after which the screenshot is taken; >= 0
+};
+
+struct ParseResult {
+    std::optional<Options> options;  // empty on a bad argument
+    std::string error;               // names the option and the value
+};
+
+// Reads the environment (XDG_DATA_HOME, HOME) for the default store path.
+using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
+
+// Parses argv-style arguments (without the program name). Options take their value as the
+// next argument or after '=' (--frames=3).
+ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& env);
+
+// The default store path from the environment, or empty when neither variable helps.
+std::string DefaultStorePath(const EnvLookup& env);
+
+// One line per option, for --help.
+std::string HelpText();
+
+}  // namespace app

@@ -1,0 +1,4 @@
+if(TARGET hs_navigation)
+  hs_add_bench(bench_navigation SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_navigation.cpp
+               LIBS hs_navigation)
+endif()

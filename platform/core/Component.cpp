@@ -1,0 +1,83 @@
+#include "platform/core/Component.h"
+
+#include <cxxabi.h>
+
+#include <cassert>
+#include <cstdlib>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+namespace {
+
+std::unordered_map<std::type_index, std::string>& TypeNames() {
+    static std::unordered_map<std::type_index, std::string> names;
+    return names;
+}
+
+std::string Demangle(const char* mangled) {
+    int status = 0;
+    char* text = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    if (status != 0 || !text) return mangled;
+    std::string result(text);
+    std::free(text);
+    return result;
+}
+
+}  // namespace
+
+void SetComponentTypeName(const std::type_info& type, std::string name) {
+    TypeNames()[std::type_index(type)] = std::move(name);
+}
+
+std::string RegisteredTypeName(const std::type_info& type) {
+    auto& names = TypeNames();
+    auto it = names.find(std::type_index(type));
+    if (it != names.end()) return it->second;
+    return Demangle(type.name());
+}
+
+void SetComponentFactory(Component& component, Component* (*factory)()) {
+    component._factory = factory;
+}
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return _object->GetTransform(); }
+
+Scene& Component::GetScene() const { return _object->GetScene(); }
+
+const Clock& Component::Time() const { return _object->GetScene().GetClock(); }
+
+std::string Component::TypeName() const { return RegisteredTypeName(typeid(*this)); }
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (_object) _object->GetScene().RefreshComponent(*this);
+}
+
+bool Component::IsActiveAndEnabled() const {
+    return _object && _enabled && _object->ActiveInHierarchy();
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    assert(_object && "StartRoutine needs a component attached to a scene object");
+    if (!_object) return {};
+    return _object->GetScene().StartRoutine(*this, std::move(routine));
+}
+
+void Component::StopRoutine(const RoutineHandle& handle) {
+    if (_object) _object->GetScene().StopRoutine(handle);
+}
+
+void Component::StopAllRoutines() {
+    if (_object) _object->GetScene().StopRoutinesOf(*this);
+}
+
+}  // namespace platform

@@ -1,0 +1,474 @@
+// Scene: objects and their lifecycle, the frame loop, loading and reload.
+// Sections: layer table; busy scope and construction; objects (creation, cloning,
+// destruction); activity and hooks; loading and reload; queries; frame; routines.
+#include "platform/core/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/RoutineRunner.h"
+
+namespace platform {
+
+// Layer table ---------------------------------------------------------------------------------
+
+LayerTable::LayerTable() : _names(kMaxLayers) { _names[0] = "Default"; }
+
+int LayerTable::IndexOf(std::string_view name) const {
+    if (name.empty()) return -1;
+    for (int i = 0; i < kMaxLayers; ++i)
+        if (_names[static_cast<std::size_t>(i)] == name) return i;
+    return -1;
+}
+
+const std::string& LayerTable::NameOf(int index) const {
+    static const std::string kNone;
+    if (index < 0 || index >= kMaxLayers) return kNone;
+    return _names[static_cast<std::size_t>(index)];
+}
+
+bool LayerTable::Define(int index, std::string name) {
+    if (index < 0 || index >= kMaxLayers) return false;
+    _names[static_cast<std::size_t>(index)] = std::move(name);
+    return true;
+}
+
+LayerMask LayerTable::MaskOf(std::initializer_list<std::string_view> names) const {
+    LayerMask mask;
+    for (std::string_view name : names) {
+        const int index = IndexOf(name);
+        if (index >= 0) mask.bits |= 1u << index;
+    }
+    return mask;
+}
+
+// Busy scope and construction -----------------------------------------------------------------
+
+struct Scene::RoutineScheduler : RoutineRunner {
+    using RoutineRunner::RoutineRunner;
+};
+
+// Marks a stretch in which hooks or routines may run. Destroyed objects are freed only once
+// no such stretch is open (and never inside Frame before its end), so no hook ever runs on
+// freed memory, whatever it destroys.
+class Scene::BusyScope {
+public:
+    explicit BusyScope(const Scene& scene) : _scene(const_cast<Scene&>(scene)) { ++_scene._busy; }
+    ~BusyScope() { _scene.EndBusy(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    Scene& _scene;
+};
+
+void Scene::EndBusy() {
+    --_busy;
+    if (_busy == 0 && !_inFrame && _hasDestroyed) FreeDestroyed();
+}
+
+Scene::Scene() : _routines(std::make_unique<RoutineScheduler>(_clock)) {}
+
+Scene::~Scene() {
+    // Routine frames may hold references into objects, and component destructors may still
+    // reach services, so routines go first and services last.
+    _routines->EndAll();
+    _hookSnapshot.clear();
+    _pendingStarts.clear();
+    _ordered.clear();
+    _roots.clear();
+    _templateRoots.clear();
+    while (!_objects.empty()) _objects.pop_back();
+    _systems.clear();
+    _services.clear();
+}
+
+// Objects -------------------------------------------------------------------------------------
+
+SceneObject& Scene::NewObject(std::string name, Transform* parent, bool isTemplate) {
+    auto owned = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& object = *owned;
+    object._isTemplate = isTemplate || (parent && parent->Object()._isTemplate);
+    if (parent) {
+        object._transform._parent = parent;
+        parent->_children.push_back(&object._transform);
+    } else if (object._isTemplate) {
+        _templateRoots.push_back(&object);
+    } else {
+        _roots.push_back(&object);
+    }
+    _objects.push_back(std::move(owned));
+    _orderDirty = true;
+    return object;
+}
+
+SceneObject& Scene::CreateObject(std::string name, Transform* parent) {
+    return NewObject(std::move(name), parent, false);
+}
+
+SceneObject& Scene::CreateTemplate(std::string name, Transform* parent) {
+    return NewObject(std::move(name), parent, true);
+}
+
+SceneObject& Scene::CloneTree(const SceneObject& source, Transform* parent) {
+    std::vector<std::pair<const SceneObject*, SceneObject*>> objectMap;
+    std::vector<std::pair<Component*, Component*>> components;
+
+    // Objects and empty components first, so that references copied afterwards find every
+    // object and component of the clone in place.
+    struct Builder {
+        Scene& scene;
+        decltype(objectMap)& objects;
+        decltype(components)& comps;
+        SceneObject& Build(const SceneObject& from, Transform* under) {
+            SceneObject& to = scene.NewObject(from._name, under, false);
+            to._tag = from._tag;
+            to._layer = from._layer;
+            to._activeSelf = from._activeSelf;
+            to._transform._localPosition = from._transform._localPosition;
+            to._transform._localRotation = from._transform._localRotation;
+            to._transform._localScale = from._transform._localScale;
+            objects.emplace_back(&from, &to);
+            for (const auto& c : from._components) {
+                assert(c->_factory && "component without a factory cannot be cloned");
+                if (!c->_factory) continue;
+                std::unique_ptr<Component> made(c->_factory());
+                made->_object = &to;
+                made->_factory = c->_factory;
+                made->_enabled = c->_enabled;
+                comps.emplace_back(c.get(), made.get());
+                to._components.push_back(std::move(made));
+            }
+            for (Transform* child : from._transform._children)
+                if (!child->Object()._destroyed) Build(child->Object(), &to._transform);
+            return to;
+        }
+    } builder{*this, objectMap, components};
+
+    SceneObject& clone = builder.Build(source, parent);
+    for (auto& [from, to] : components) CopyDeclaredFields(*from, *to, objectMap);
+    return clone;
+}
+
+SceneObject& Scene::Instantiate(const SceneObject& source, Transform* parent, const Vec3& position,
+                                const Quat& rotation) {
+    BusyScope busy(*this);
+    SceneObject& clone = CloneTree(source, parent);
+    clone._transform.SetPosition(position);
+    clone._transform.SetRotation(rotation);
+    RefreshActivity(clone);
+    return clone;
+}
+
+SceneObject& Scene::Instantiate(const SceneObject& source, Transform* parent) {
+    BusyScope busy(*this);
+    SceneObject& clone = CloneTree(source, parent);
+    clone._transform.Touched();
+    RefreshActivity(clone);
+    return clone;
+}
+
+namespace {
+void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.GetTransform().Children()) CollectSubtree(child->Object(), out);
+}
+}  // namespace
+
+void Scene::DetachFromParent(SceneObject& object) {
+    Transform* parent = object._transform._parent;
+    if (parent) {
+        std::erase(parent->_children, &object._transform);
+    } else {
+        std::erase(_roots, &object);
+        std::erase(_templateRoots, &object);
+    }
+    object._transform._parent = nullptr;
+    _orderDirty = true;
+}
+
+void Scene::Destroy(SceneObject& object) {
+    if (object._destroyed) return;
+    BusyScope busy(*this);
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(object, subtree);
+    const bool hooks = !_loading && !object._isTemplate;
+    // Marked first: from here on the objects read as inactive, so nothing a hook does below
+    // can bring them back to life.
+    for (SceneObject* o : subtree) o->_destroyed = true;
+    for (SceneObject* o : subtree) {
+        for (std::size_t i = 0; i < o->_components.size(); ++i) {
+            Component& c = *o->_components[i];
+            if (hooks && c._enabledHookDelivered) {
+                c._enabledHookDelivered = false;
+                c.OnDisable();
+            }
+            _routines->StopAllOf(c);
+        }
+    }
+    if (hooks) {
+        for (SceneObject* o : subtree)
+            for (std::size_t i = 0; i < o->_components.size(); ++i)
+                if (o->_components[i]->_created) o->_components[i]->OnDestroy();
+    }
+    for (SceneObject* o : subtree) {
+        for (std::size_t i = 0; i < o->_components.size(); ++i) {
+            _routines->StopAllOf(*o->_components[i]);  // started by OnDisable/OnDestroy
+            o->_components[i]->EndLife();
+        }
+        o->EndLife();
+    }
+    DetachFromParent(object);
+    _hasDestroyed = true;
+}
+
+void Scene::FreeDestroyed() {
+    if (!_hasDestroyed) return;
+    _hasDestroyed = false;
+    std::erase_if(_pendingStarts, [](Component* c) { return c->_object->_destroyed; });
+    _hookSnapshot.clear();
+    std::vector<std::unique_ptr<SceneObject>> dead;
+    for (auto& o : _objects)
+        if (o->_destroyed) dead.push_back(std::move(o));
+    std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o; });
+    _orderDirty = true;
+    // Freed last, children first, after the scene no longer lists them.
+    while (!dead.empty()) dead.pop_back();
+}
+
+// Activity and hooks --------------------------------------------------------------------------
+
+void Scene::RefreshComponent(Component& c) {
+    SceneObject& o = *c._object;
+    if (_loading || o._isTemplate) return;
+    BusyScope busy(*this);
+    if (o.ActiveInHierarchy()) {
+        if (!c._created) {
+            c._created = true;
+            c.OnCreate();
+        }
+        if (c._enabled && !c._enabledHookDelivered && c.IsAlive() && o.ActiveInHierarchy()) {
+            c._enabledHookDelivered = true;
+            c.OnEnable();
+            if (!c._started) QueueStart(c);
+        } else if (!c._enabled && c._enabledHookDelivered) {
+            c._enabledHookDelivered = false;
+            c.OnDisable();
+        }
+    } else {
+        if (c._enabledHookDelivered) {
+            c._enabledHookDelivered = false;
+            c.OnDisable();
+        }
+        _routines->StopAllOf(c);
+    }
+}
+
+void Scene::RefreshActivity(SceneObject& root) {
+    if (_loading || root._isTemplate || root._destroyed) return;
+    BusyScope busy(*this);
+    std::vector<SceneObject*> subtree;
+    CollectSubtree(root, subtree);
+    // Each component is brought in line with the activity its object has at that moment, so
+    // a hook that flips an object further down is honoured when the walk gets there.
+    for (SceneObject* o : subtree) {
+        if (o->_destroyed) continue;
+        for (std::size_t i = 0; i < o->_components.size(); ++i) RefreshComponent(*o->_components[i]);
+    }
+}
+
+void Scene::QueueStart(Component& component) {
+    if (component._started || component._startPending) return;
+    component._startPending = true;
+    _pendingStarts.push_back(&component);
+}
+
+void Scene::RunPendingStarts() {
+    // Index loop: starts queued by an OnStart join the same flush, in queue order.
+    for (std::size_t i = 0; i < _pendingStarts.size(); ++i) {
+        Component* c = _pendingStarts[i];
+        c->_startPending = false;
+        if (c->_started || !c->IsAlive() || !c->IsActiveAndEnabled()) continue;
+        c->_started = true;
+        c->OnStart();
+    }
+    _pendingStarts.clear();
+}
+
+void Scene::RebuildOrder() const {
+    if (!_orderDirty) return;
+    _ordered.clear();
+    struct Walk {
+        std::vector<SceneObject*>& out;
+        void Visit(SceneObject& o) {
+            out.push_back(&o);
+            for (Transform* child : o._transform._children) Visit(child->Object());
+        }
+    } walk{_ordered};
+    for (SceneObject* root : _roots)
+        if (!root->_destroyed) walk.Visit(*root);
+    _orderDirty = false;
+}
+
+template <class Fn>
+void Scene::ForEachEnabled(Fn&& fn) {
+    RebuildOrder();
+    // Snapshot in scene order, reused between frames; anything that becomes inactive,
+    // disabled or destroyed during the pass is skipped when its turn comes.
+    _hookSnapshot.clear();
+    for (SceneObject* o : _ordered) {
+        if (!o->ActiveInHierarchy()) continue;
+        for (auto& c : o->_components)
+            if (c->_enabled && c->_started) _hookSnapshot.push_back(c.get());
+    }
+    for (std::size_t i = 0; i < _hookSnapshot.size(); ++i) {
+        Component* c = _hookSnapshot[i];
+        if (!c->IsAlive() || !c->_enabled || !c->_object->ActiveInHierarchy()) continue;
+        fn(*c);
+    }
+    _hookSnapshot.clear();
+}
+
+// Loading and reload --------------------------------------------------------------------------
+
+void Scene::BeginLoad() {
+    assert(!_loading && "BeginLoad called twice without EndLoad");
+    _loading = true;
+}
+
+void Scene::EndLoad() {
+    assert(_loading && "EndLoad without BeginLoad");
+    _loading = false;
+    ++_loadCount;
+    BusyScope busy(*this);
+    RebuildOrder();
+    const std::vector<SceneObject*> roots = _roots;
+    for (SceneObject* root : roots)
+        if (!root->_destroyed) RefreshActivity(*root);
+}
+
+void Scene::DestroyAllForReload() {
+    const std::vector<SceneObject*> roots = _roots;
+    for (SceneObject* root : roots)
+        if (!root->_survivesReload) Destroy(*root);
+    const std::vector<SceneObject*> templates = _templateRoots;
+    for (SceneObject* t : templates) Destroy(*t);
+}
+
+void Scene::ReloadNow() {
+    BusyScope busy(*this);
+    _reloadRequested = false;
+    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->BeforeReload(*this);
+    DestroyAllForReload();
+    BeginLoad();
+    if (_reloader) _reloader(*this);
+    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->AfterReload(*this);
+    EndLoad();
+}
+
+// Queries -------------------------------------------------------------------------------------
+
+void Scene::ForEachObject(const std::function<void(SceneObject&)>& fn) const {
+    BusyScope busy(*this);
+    RebuildOrder();
+    // Index loop with a bounds check: fn may change the scene (the order is then rebuilt on
+    // the next call), and this stays safe.
+    for (std::size_t i = 0; i < _ordered.size(); ++i) {
+        SceneObject* o = _ordered[i];
+        if (!o->_destroyed) fn(*o);
+    }
+}
+
+SceneObject* Scene::FindById(std::string_view id) const {
+    if (id.empty()) return nullptr;
+    for (const auto& o : _objects)
+        if (!o->_destroyed && o->_id == id) return o.get();
+    return nullptr;
+}
+
+SceneObject* Scene::FindByName(std::string_view name) const {
+    RebuildOrder();
+    for (SceneObject* o : _ordered)
+        if (!o->_destroyed && o->_name == name) return o;
+    return nullptr;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+    RebuildOrder();
+    for (SceneObject* o : _ordered)
+        if (o->_tag == tag && o->ActiveInHierarchy()) return o;
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::FindAllWithTag(std::string_view tag) const {
+    RebuildOrder();
+    std::vector<SceneObject*> out;
+    for (SceneObject* o : _ordered)
+        if (o->_tag == tag && o->ActiveInHierarchy()) out.push_back(o);
+    return out;
+}
+
+// Frame ---------------------------------------------------------------------------------------
+
+void Scene::Frame(float dt) {
+    assert(!_inFrame && "Frame is not reentrant");
+    assert(!_loading && "Frame between BeginLoad and EndLoad");
+    if (_inFrame || _loading) return;
+    if (!(dt > 0.0f)) dt = 0.0f;
+    _inFrame = true;
+    {
+        BusyScope busy(*this);
+        _clock._frameCount++;
+        _clock._frameDelta = dt;
+        for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->BeforeFrame(*this);
+
+        _clock._time += dt;
+        _clock._accumulator += dt;
+        // A frame time that is a whole number of steps in float must give that many steps
+        // despite the rounding of the sum, hence the small slack.
+        constexpr double kStepSlack = 1e-7;
+        const double step = Clock::kPhysicsStep;
+        int steps = 0;
+        while (_clock._accumulator + kStepSlack >= step && steps < Clock::kMaxPhysicsStepsPerFrame) {
+            _clock._accumulator = std::max(0.0, _clock._accumulator - step);
+            ++steps;
+            _clock._physicsStepCount++;
+            RunPendingStarts();
+            _clock._inPhysicsStep = true;
+            ForEachEnabled([](Component& c) { c.OnPhysicsStep(); });
+            _routines->RunPhase(RoutineRunner::Phase::PhysicsStep);
+            for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->AfterPhysicsStep(*this);
+            _clock._inPhysicsStep = false;
+        }
+        if (_clock._accumulator + kStepSlack >= step) _clock._accumulator = 0.0;  // dropped
+
+        RunPendingStarts();
+        ForEachEnabled([](Component& c) { c.OnFrame(); });
+        _routines->RunPhase(RoutineRunner::Phase::Frame);
+        ForEachEnabled([](Component& c) { c.OnAfterFrame(); });
+        for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->Draw(*this);
+    }
+    FreeDestroyed();
+    if (_reloadRequested) {
+        ReloadNow();
+        FreeDestroyed();
+    }
+    _inFrame = false;
+}
+
+// Routines ------------------------------------------------------------------------------------
+
+RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
+    BusyScope busy(*this);
+    return _routines->Start(owner, std::move(routine));
+}
+
+void Scene::StopRoutine(const RoutineHandle& handle) { _routines->Stop(handle); }
+
+void Scene::StopRoutinesOf(const Component& owner) { _routines->StopAllOf(owner); }
+
+std::size_t Scene::RunningRoutineCount() const { return _routines->RunningCount(); }
+
+void Scene::RegisterSystem(SceneSystem* system) { _systems.push_back(system); }
+
+}  // namespace platform

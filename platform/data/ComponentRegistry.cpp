@@ -1,0 +1,78 @@
+#include "platform/data/ComponentRegistry.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+ComponentRegistry::ComponentRegistry() = default;
+ComponentRegistry::~ComponentRegistry() = default;
+
+void ComponentRegistry::RegisterAdder(std::string typeName, Adder adder) {
+    assert(!typeName.empty() && "register a component type under a non-empty name");
+    Entry& entry = _types[std::move(typeName)];
+    entry.adder = adder;
+    entry.prototype = nullptr;  // re-registered: the old prototype is of another type
+}
+
+bool ComponentRegistry::Has(std::string_view typeName) const {
+    return _types.find(typeName) != _types.end();
+}
+
+Component* ComponentRegistry::Add(std::string_view typeName, SceneObject& object) const {
+    auto it = _types.find(typeName);
+    if (it == _types.end()) return nullptr;
+    return &it->second.adder(object);
+}
+
+std::vector<std::string> ComponentRegistry::TypeNames() const {
+    std::vector<std::string> names;
+    names.reserve(_types.size());
+    for (const auto& [name, entry] : _types) names.push_back(name);
+    return names;
+}
+
+void ComponentRegistry::RegisterAssetParser(std::string section, std::type_index type,
+                                            AssetParser parser) {
+    for (AssetKind& kind : _assetKinds) {
+        if (kind.section == section || kind.type == type) {
+            kind = AssetKind{std::move(section), type, std::move(parser)};
+            return;
+        }
+    }
+    _assetKinds.push_back(AssetKind{std::move(section), type, std::move(parser)});
+}
+
+const ComponentRegistry::AssetKind* ComponentRegistry::FindAssetSection(
+    std::string_view section) const {
+    for (const AssetKind& kind : _assetKinds)
+        if (kind.section == section) return &kind;
+    return nullptr;
+}
+
+const ComponentRegistry::AssetKind* ComponentRegistry::FindAssetKind(std::type_index type) const {
+    for (const AssetKind& kind : _assetKinds)
+        if (kind.type == type) return &kind;
+    return nullptr;
+}
+
+void ComponentRegistry::RequireComponent(std::string typeName, std::function<bool()> stillNeeded) {
+    _requirements.push_back(Requirement{std::move(typeName), std::move(stillNeeded)});
+}
+
+Component* ComponentRegistry::Prototype(std::string_view typeName) const {
+    auto it = _types.find(typeName);
+    if (it == _types.end()) return nullptr;
+    if (!it->second.prototype) {
+        // Prototypes live on template objects of a private scene: templates never run hooks,
+        // so a prototype is only ever constructed and read.
+        if (!_prototypes) _prototypes = std::make_unique<Scene>();
+        SceneObject& holder = _prototypes->CreateTemplate(it->first);
+        it->second.prototype = &it->second.adder(holder);
+    }
+    return it->second.prototype;
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#pragma once
+// The component types and asset kinds that scene files may name, and the scene checks a
+// level must pass. Each game folder registers its types from one Register<Folder>() call at
+// start-up; the registry then outlives every scene loaded with it.
+//
+//   registry.Register<MazeGenerator>("MazeGenerator");
+//   registry.RegisterAssetKind<Material>("materials", &ParseMaterial);
+//   registry.RequireComponent("MazeOptionsLoader", [] { return !MazeOptions::Loaded; });
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+
+namespace platform {
+
+class Faults;
+class Scene;
+
+class ComponentRegistry {
+public:
+    // Parses one asset of a section; reports its faults (paths below `jsonPath`) and returns
+    // null when the asset is unusable.
+    using AssetParser = std::function<std::shared_ptr<void>(
+        const nlohmann::json& value, const std::string& jsonPath, Faults& faults)>;
+    struct AssetKind {
+        std::string section;  // key under "assets" in the scene file
+        std::type_index type;
+        AssetParser parser;
+    };
+    struct Requirement {
+        std::string typeName;
+        std::function<bool()> stillNeeded;
+    };
+
+    ComponentRegistry();
+    ~ComponentRegistry();
+    ComponentRegistry(const ComponentRegistry&) = delete;
+    ComponentRegistry& operator=(const ComponentRegistry&) = delete;
+
+    // Makes T loadable under `typeName` (also the name Component::TypeName() reports).
+    template <class T>
+    void Register(std::string typeName) {
+        static_assert(std::is_base_of_v<Component, T>, "only components can be registered");
+        SetComponentTypeName(typeid(T), typeName);
+        RegisterAdder(std::move(typeName),
+                      [](SceneObject& o) -> Component& { return o.AddComponent<T>(); });
+    }
+    bool Has(std::string_view typeName) const;
+    // Adds a new component of the registered type to `object` (its cloning factory set), or
+    // returns null for an unknown type name.
+    Component* Add(std::string_view typeName, SceneObject& object) const;
+    // Registered type names, sorted.
+    std::vector<std::string> TypeNames() const;
+
+    // AssetRef<A> fields resolve their names in the "assets" section `section`.
+    template <class A>
+    void RegisterAssetKind(
+        std::string section,
+        std::type_identity_t<std::function<std::shared_ptr<A>(
+            const nlohmann::json& value, const std::string& jsonPath, Faults& faults)>>
+            parser) {
+        RegisterAssetParser(std::move(section), typeid(A),
+                            [parser = std::move(parser)](const nlohmann::json& value,
+                                                         const std::string& jsonPath,
+                                                         Faults& faults) -> std::shared_ptr<void> {
+                                return parser(value, jsonPath, faults);
+                            });
+    }
+    const AssetKind* FindAssetSection(std::string_view section) const;
+    const AssetKind* FindAssetKind(std::type_index type) const;
+
+    // A scene file without a component of `typeName` is refused while stillNeeded() is true.
+    void RequireComponent(std::string typeName, std::function<bool()> stillNeeded);
+    const std::vector<Requirement>& Requirements() const { return _requirements; }
+
+    // A default-constructed instance of the type on an inert object the registry owns, for
+    // reading field declarations; never part of any running scene. Null for unknown types.
+    Component* Prototype(std::string_view typeName) const;
+
+private:
+    using Adder = Component& (*)(SceneObject&);
+    void RegisterAdder(std::string typeName, Adder adder);
+    void RegisterAssetParser(std::string section, std::type_index type, AssetParser parser);
+
+    struct Entry {
+        Adder adder = nullptr;
+        mutable Component* prototype = nullptr;
+    };
+    std::map<std::string, Entry, std::less<>> _types;
+    std::vector<AssetKind> _assetKinds;
+    std::vector<Requirement> _requirements;
+    mutable std::unique_ptr<Scene> _prototypes;  // holds the prototype objects
+};
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/navigation/NavSurface.h"
+
+#include <cstdio>
+
+#include "platform/core/Scene.h"
+#ifdef HS_NAV_HAS_PHYSICS
+#include "platform/physics/PhysicsWorld.h"
+#endif
+
+namespace platform {
+
+void NavSurface::DeclareFields(FieldVisitor& v) {
+    v("layers", layers);
+    v("agentRadius", agentRadius, Range{0.0, 2.0});
+    v("agentHeight", agentHeight, Range{0.1, 4.0});
+    v("agentMaxClimb", agentMaxClimb, Range{0.0, 1.0});
+    v("cellSize", cellSize, Range{0.01, 0.5});
+    v("cellHeight", cellHeight, Range{0.01, 0.5});
+    v("boundsMin", boundsMin);
+    v("boundsMax", boundsMax);
+}
+
+NavBakeSettings NavSurface::Settings() const {
+    NavBakeSettings s;
+    s.agentRadius = agentRadius;
+    s.agentHeight = agentHeight;
+    s.agentMaxClimb = agentMaxClimb;
+    s.cellSize = cellSize;
+    s.cellHeight = cellHeight;
+    s.boundsMin = boundsMin;
+    s.boundsMax = boundsMax;
+    return s;
+}
+
+bool NavSurface::Bake() {
+    std::vector<NavObstacleBox> boxes;
+#ifdef HS_NAV_HAS_PHYSICS
+    std::vector<WorldBox> found;
+    GetScene().Service<PhysicsWorld>().CollectStaticBoxes(layers, found);
+    boxes.reserve(found.size());
+    for (const WorldBox& b : found) boxes.push_back({b.center, b.rotation, b.halfExtents});
+#else
+    std::fprintf(stderr, "navigation bake: no physics world to take the obstacles from\n");
+#endif
+    return BakeObstacles(boxes);
+}
+
+bool NavSurface::BakeObstacles(const std::vector<NavObstacleBox>& obstacles) {
+    NavigationWorld& world = GetScene().Service<NavigationWorld>();
+    _bakedVersion = 0;
+    if (!world.Bake(obstacles, Settings())) return false;
+    _bakedVersion = world.MeshVersion();
+    return true;
+}
+
+bool NavSurface::IsBaked() const {
+    const NavigationWorld* world = GetScene().FindService<NavigationWorld>();
+    return world && world->HasMesh() && world->MeshVersion() == _bakedVersion;
+}
+
+int NavSurface::PolygonCount() const {
+    return IsBaked() ? GetScene().FindService<NavigationWorld>()->PolygonCount() : 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,502 @@
+#include "platform/navigation/NavigationWorld.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include <recastnavigation/DetourCommon.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshBuilder.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <recastnavigation/DetourNode.h>
+#include <recastnavigation/Recast.h>
+#include <recastnavigation/RecastAlloc.h>
+
+namespace platform {
+
+namespace {
+
+constexpr unsigned short kWalkableFlag = 1;
+// Islands smaller than this many cells are dropped; regions smaller than the merge area are
+// folded into a neighbour. Merging larger regions saves few polygons in a maze and costs bake
+// time (measured: 430 against 556 polygons, 6.5 against 4.6 ms on a 24 x 24 maze).
+constexpr int kMinRegionCells = 4;
+constexpr int kMergeRegionCells = 20;
+constexpr float kMaxContourError = 1.3f;  // cells
+// Half size of the box searched for the polygon under a path's start or end (world units);
+// the wider search is the fallback for points far from the mesh.
+constexpr float kSnapHalfWidth = 1.0f;
+constexpr float kSnapHalfWidthFar = 4.0f;
+constexpr long long kMaxCells = 1 << 22;  // about 200 x 200 world units at cell size 0.1
+
+// Reports the library's build errors to stderr; progress messages and timers stay off.
+class BakeContext : public rcContext {
+public:
+    BakeContext() : rcContext(true) { enableTimer(false); }
+
+protected:
+    void doLog(const rcLogCategory category, const char* msg, const int len) override {
+        if (category == RC_LOG_PROGRESS) return;
+        std::fprintf(stderr, "navigation bake: %.*s\n", len, msg);
+    }
+};
+
+template <class T, void (*Free)(T*)>
+struct Deleter {
+    void operator()(T* p) const { Free(p); }
+};
+using CompactPtr =
+    std::unique_ptr<rcCompactHeightfield, Deleter<rcCompactHeightfield, rcFreeCompactHeightfield>>;
+using ContoursPtr = std::unique_ptr<rcContourSet, Deleter<rcContourSet, rcFreeContourSet>>;
+using PolyMeshPtr = std::unique_ptr<rcPolyMesh, Deleter<rcPolyMesh, rcFreePolyMesh>>;
+using NavMeshPtr = std::unique_ptr<dtNavMesh, Deleter<dtNavMesh, dtFreeNavMesh>>;
+using QueryPtr = std::unique_ptr<dtNavMeshQuery, Deleter<dtNavMeshQuery, dtFreeNavMeshQuery>>;
+
+struct Footprint {
+    std::array<Vec2, 8> hull;  // x-z, counter-clockwise
+    int count = 0;
+    bool isRect = false;       // an axis-aligned rectangle, min to max
+    float minY = 0.0f;
+    float maxY = 0.0f;
+    Vec2 min{0.0f};
+    Vec2 max{0.0f};
+};
+
+float Cross(const Vec2& o, const Vec2& a, const Vec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// The x-z outline of a box (the convex hull of its eight projected corners) and its vertical
+// extent.
+Footprint MakeFootprint(const NavObstacleBox& box) {
+    Footprint f;
+    const Vec3 ax = box.rotation * Vec3(1, 0, 0);
+    const Vec3 ay = box.rotation * Vec3(0, 1, 0);
+    const Vec3 az = box.rotation * Vec3(0, 0, 1);
+    const Vec3 h = glm::max(box.halfExtents, Vec3(0.0f));
+    std::array<Vec2, 8> pts;
+    f.minY = box.center.y;
+    f.maxY = box.center.y;
+    int n = 0;
+    for (int sx = -1; sx <= 1; sx += 2)
+        for (int sy = -1; sy <= 1; sy += 2)
+            for (int sz = -1; sz <= 1; sz += 2) {
+                const Vec3 p = box.center + ax * (h.x * sx) + ay * (h.y * sy) + az * (h.z * sz);
+                pts[n++] = Vec2(p.x, p.z);
+                f.minY = std::min(f.minY, p.y);
+                f.maxY = std::max(f.maxY, p.y);
+            }
+    // Monotone chain hull of the eight points.
+    std::sort(pts.begin(), pts.end(),
+              [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::array<Vec2, 16> hull;
+    int k = 0;
+    for (int i = 0; i < 8; ++i) {
+        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], pts[i]) <= 0.0f) --k;
+        hull[k++] = pts[i];
+    }
+    for (int i = 6, lower = k + 1; i >= 0; --i) {
+        while (k >= lower && Cross(hull[k - 2], hull[k - 1], pts[i]) <= 0.0f) --k;
+        hull[k++] = pts[i];
+    }
+    f.count = std::clamp(k - 1, 1, 8);
+    f.min = f.max = hull[0];
+    for (int i = 0; i < f.count; ++i) {
+        f.hull[i] = hull[i];
+        f.min = glm::min(f.min, hull[i]);
+        f.max = glm::max(f.max, hull[i]);
+    }
+    // The maze's walls are axis-aligned; their distance test is much cheaper.
+    constexpr float kAxisEpsilon = 1e-5f;
+    f.isRect = f.count <= 4;
+    for (int i = 0; i < f.count && f.isRect; ++i) {
+        const Vec2 d = f.hull[(i + 1) % f.count] - f.hull[i];
+        f.isRect = std::abs(d.x) < kAxisEpsilon || std::abs(d.y) < kAxisEpsilon;
+    }
+    return f;
+}
+
+float DistanceSquared(const Footprint& f, const Vec2& p) {
+    if (f.isRect) {
+        const Vec2 d = glm::max(glm::max(f.min - p, p - f.max), Vec2(0.0f));
+        return glm::dot(d, d);
+    }
+    bool inside = f.count >= 3;
+    float best = std::numeric_limits<float>::max();
+    for (int e = 0; e < f.count; ++e) {
+        const Vec2 a = f.hull[e], b = f.hull[(e + 1) % f.count];
+        if (Cross(a, b, p) < 0.0f) inside = false;
+        const Vec2 ab = b - a;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0.0f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const Vec2 q = a + ab * t - p;
+        best = std::min(best, glm::dot(q, q));
+    }
+    return inside ? 0.0f : best;
+}
+
+// The floor as the library's compact field, built directly: one span per cell at the floor
+// height, connected to its four neighbours. A cell is walkable when its centre keeps
+// `clearance` from every obstacle outline and `borderCells` from the edge of the field, which
+// is what rasterising a floor plane, compacting it and eroding it by the agent radius gives,
+// at a fraction of the cost. The arrays go through the library's allocator, which frees them.
+rcCompactHeightfield* BuildFloorField(const rcConfig& cfg, float floorY,
+                                      const std::vector<Footprint>& blockers, float clearance,
+                                      int borderCells) {
+    const int w = cfg.width, h = cfg.height, n = w * h;
+    rcCompactHeightfield* chf = rcAllocCompactHeightfield();
+    if (!chf) return nullptr;
+    chf->width = w;
+    chf->height = h;
+    chf->spanCount = n;
+    chf->walkableHeight = cfg.walkableHeight;
+    chf->walkableClimb = cfg.walkableClimb;
+    chf->borderSize = 0;
+    chf->maxDistance = 0;
+    chf->maxRegions = 0;
+    std::memcpy(chf->bmin, cfg.bmin, sizeof(chf->bmin));
+    std::memcpy(chf->bmax, cfg.bmax, sizeof(chf->bmax));
+    chf->cs = cfg.cs;
+    chf->ch = cfg.ch;
+    chf->cells = static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * n, RC_ALLOC_PERM));
+    chf->spans = static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * n, RC_ALLOC_PERM));
+    chf->areas = static_cast<unsigned char*>(rcAlloc(n, RC_ALLOC_PERM));
+    if (!chf->cells || !chf->spans || !chf->areas) {
+        rcFreeCompactHeightfield(chf);
+        return nullptr;
+    }
+    const auto floorLevel =
+        static_cast<unsigned short>(std::lround((floorY - cfg.bmin[1]) / cfg.ch));
+    for (int z = 0; z < h; ++z) {
+        for (int x = 0; x < w; ++x) {
+            const int i = x + z * w;
+            chf->cells[i].index = static_cast<unsigned int>(i);
+            chf->cells[i].count = 1;
+            rcCompactSpan& s = chf->spans[i];
+            s.y = floorLevel;
+            s.reg = 0;
+            s.con = 0;
+            s.h = 0xff;
+            // Directions 0..3 are -x, +z, +x, -z; layer 0 of a neighbour, or none at the edge.
+            rcSetCon(s, 0, x > 0 ? 0 : RC_NOT_CONNECTED);
+            rcSetCon(s, 1, z < h - 1 ? 0 : RC_NOT_CONNECTED);
+            rcSetCon(s, 2, x < w - 1 ? 0 : RC_NOT_CONNECTED);
+            rcSetCon(s, 3, z > 0 ? 0 : RC_NOT_CONNECTED);
+            const bool border = x < borderCells || z < borderCells || x >= w - borderCells ||
+                                z >= h - borderCells;
+            chf->areas[i] = border ? RC_NULL_AREA : RC_WALKABLE_AREA;
+        }
+    }
+    const float cs = cfg.cs;
+    const float clearance2 = clearance * clearance;
+    auto cellOf = [cs](float v, float origin) {
+        return static_cast<int>(std::floor((v - origin) / cs));
+    };
+    for (const Footprint& f : blockers) {
+        const int x0 = std::max(0, cellOf(f.min.x - clearance, cfg.bmin[0]));
+        const int x1 = std::min(w - 1, cellOf(f.max.x + clearance, cfg.bmin[0]));
+        const int z0 = std::max(0, cellOf(f.min.y - clearance, cfg.bmin[2]));
+        const int z1 = std::min(h - 1, cellOf(f.max.y + clearance, cfg.bmin[2]));
+        for (int z = z0; z <= z1; ++z) {
+            for (int x = x0; x <= x1; ++x) {
+                const Vec2 centre(cfg.bmin[0] + (x + 0.5f) * cs, cfg.bmin[2] + (z + 0.5f) * cs);
+                if (DistanceSquared(f, centre) <= clearance2) chf->areas[x + z * w] = RC_NULL_AREA;
+            }
+        }
+    }
+    return chf;
+}
+
+}  // namespace
+
+struct NavigationWorld::Mesh {
+    NavMeshPtr navMesh;
+    QueryPtr query;
+    dtQueryFilter filter;
+    int polygonCount = 0;
+    float floorHeight = 0.0f;
+    float snapHeight = 1.0f;  // vertical half size of the start/end search box
+    // Reused by every query; sized once per bake so a query never allocates.
+    std::vector<dtPolyRef> path;
+    std::vector<float> straight;
+};
+
+NavigationWorld::NavigationWorld(Scene&) {}
+NavigationWorld::~NavigationWorld() = default;
+
+bool NavigationWorld::HasMesh() const { return _mesh != nullptr; }
+int NavigationWorld::PolygonCount() const { return _mesh ? _mesh->polygonCount : 0; }
+
+void NavigationWorld::Clear() {
+    if (!_mesh) return;
+    _mesh.reset();
+    ++_version;
+}
+
+bool NavigationWorld::Bake(const std::vector<NavObstacleBox>& obstacles,
+                           const NavBakeSettings& s) {
+    const auto started = std::chrono::steady_clock::now();
+    Clear();
+    if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(s.agentHeight > 0.0f) ||
+        !(s.agentRadius >= 0.0f) || !(s.agentMaxClimb >= 0.0f)) {
+        std::fprintf(stderr,
+                     "navigation bake: cell size, cell height and agent height must be > 0, "
+                     "agent radius and climb >= 0\n");
+        return false;
+    }
+    const float cs = s.cellSize;
+    const float ch = s.cellHeight;
+    const float floorY = s.floorHeight;
+
+    // Obstacles are carved out of the floor rather than rasterised as solids: on a flat floor
+    // the result is the same at a fraction of the cost, and a box's top never becomes
+    // walkable. Only boxes that reach into the agent's height above the floor block it; lower
+    // ones are steps it can climb, higher ones are overhead.
+    std::vector<Footprint> blockers;
+    blockers.reserve(obstacles.size());
+    for (const NavObstacleBox& box : obstacles) {
+        Footprint f = MakeFootprint(box);
+        if (f.maxY <= floorY + s.agentMaxClimb || f.minY >= floorY + s.agentHeight) continue;
+        blockers.push_back(f);
+    }
+
+    Vec2 lo(s.boundsMin.x, s.boundsMin.z);
+    Vec2 hi(s.boundsMax.x, s.boundsMax.z);
+    if (s.boundsMin == s.boundsMax) {
+        if (blockers.empty()) {
+            std::fprintf(stderr, "navigation bake: no bounds given and no obstacle to take "
+                                 "them from\n");
+            return false;
+        }
+        lo = blockers.front().min;
+        hi = blockers.front().max;
+        for (const Footprint& f : blockers) {
+            lo = glm::min(lo, f.min);
+            hi = glm::max(hi, f.max);
+        }
+        lo -= Vec2(cs);
+        hi += Vec2(cs);
+    }
+    if (!(hi.x > lo.x) || !(hi.y > lo.y)) {
+        std::fprintf(stderr, "navigation bake: empty bounds\n");
+        return false;
+    }
+
+    rcConfig cfg{};
+    cfg.cs = cs;
+    cfg.ch = ch;
+    // The floor sits a few cells above the bottom of the field so its height is never clamped.
+    cfg.bmin[0] = lo.x;
+    cfg.bmin[1] = floorY - 4.0f * ch;
+    cfg.bmin[2] = lo.y;
+    cfg.bmax[0] = hi.x;
+    cfg.bmax[1] = floorY + s.agentHeight + 4.0f * ch;
+    cfg.bmax[2] = hi.y;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cs, &cfg.width, &cfg.height);
+    cfg.walkableHeight = std::max(1, static_cast<int>(std::ceil(s.agentHeight / ch)));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / ch));
+    cfg.walkableRadius = std::min(254, static_cast<int>(std::ceil(s.agentRadius / cs)));
+    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    if (cfg.width <= 0 || cfg.height <= 0 ||
+        static_cast<long long>(cfg.width) * cfg.height > kMaxCells) {
+        std::fprintf(stderr, "navigation bake: %d x %d cells is out of range (cell size %g)\n",
+                     cfg.width, cfg.height, static_cast<double>(cs));
+        return false;
+    }
+
+    BakeContext ctx;
+    // A walkable cell's centre keeps the agent radius plus half a cell from every obstacle,
+    // so the mesh's cell-aligned edges keep at least the radius; the half cell also makes a
+    // wall thinner than a cell cover the cells it crosses.
+    const float clearance = s.agentRadius + 0.5f * cs;
+    CompactPtr chf(BuildFloorField(cfg, floorY, blockers, clearance, cfg.walkableRadius));
+    if (!chf) {
+        std::fprintf(stderr, "navigation bake: out of memory for %d x %d cells\n", cfg.width,
+                     cfg.height);
+        return false;
+    }
+    // Monotone partitioning: watershed merges a maze into one winding region and is far slower.
+    if (!rcBuildRegionsMonotone(&ctx, *chf, 0, kMinRegionCells, kMergeRegionCells)) return false;
+
+    ContoursPtr contours(rcAllocContourSet());
+    if (!contours || !rcBuildContours(&ctx, *chf, kMaxContourError, 0, *contours)) return false;
+    PolyMeshPtr poly(rcAllocPolyMesh());
+    if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) return false;
+    if (poly->npolys <= 0) {
+        std::fprintf(stderr, "navigation bake: nothing walkable is left (agent radius %g)\n",
+                     static_cast<double>(s.agentRadius));
+        return false;
+    }
+    for (int i = 0; i < poly->npolys; ++i) {
+        poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
+    }
+
+    // No detail mesh: the floor is flat, so the polygons themselves give the height.
+    dtNavMeshCreateParams params{};
+    params.verts = poly->verts;
+    params.vertCount = poly->nverts;
+    params.polys = poly->polys;
+    params.polyFlags = poly->flags;
+    params.polyAreas = poly->areas;
+    params.polyCount = poly->npolys;
+    params.nvp = poly->nvp;
+    params.walkableHeight = s.agentHeight;
+    params.walkableRadius = s.agentRadius;
+    params.walkableClimb = s.agentMaxClimb;
+    std::memcpy(params.bmin, poly->bmin, sizeof(params.bmin));
+    std::memcpy(params.bmax, poly->bmax, sizeof(params.bmax));
+    params.cs = cs;
+    params.ch = ch;
+    params.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int dataSize = 0;
+    if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
+        std::fprintf(stderr, "navigation bake: the mesh is too large for one tile (%d vertices, "
+                             "%d polygons)\n", poly->nverts, poly->npolys);
+        return false;
+    }
+
+    auto mesh = std::make_unique<Mesh>();
+    mesh->navMesh.reset(dtAllocNavMesh());
+    if (!mesh->navMesh) {
+        dtFree(data);
+        return false;
+    }
+    if (dtStatusFailed(mesh->navMesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+        dtFree(data);  // not owned by the mesh when init fails
+        std::fprintf(stderr, "navigation bake: the mesh data was refused\n");
+        return false;
+    }
+    // The search visits each polygon at most once, so a node pool of the polygon count (within
+    // the library's limit) never runs out in one tile.
+    const int nodes = std::clamp(poly->npolys + 16, 256, 65535);
+    mesh->query.reset(dtAllocNavMeshQuery());
+    if (!mesh->query || dtStatusFailed(mesh->query->init(mesh->navMesh.get(), nodes))) {
+        std::fprintf(stderr, "navigation bake: the path query could not be set up\n");
+        return false;
+    }
+    mesh->filter.setIncludeFlags(kWalkableFlag);
+    mesh->filter.setExcludeFlags(0);
+    mesh->polygonCount = poly->npolys;
+    mesh->floorHeight = floorY;
+    mesh->snapHeight = std::max(1.0f, s.agentHeight);
+    mesh->path.resize(static_cast<std::size_t>(nodes));
+    mesh->straight.resize(static_cast<std::size_t>(nodes + 4) * 3);
+
+    _mesh = std::move(mesh);
+    ++_version;
+    _lastBakeMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    return true;
+}
+
+namespace {
+
+// The polygon nearest `pos`, searching a narrow box first and a wide one after. Returns 0 when
+// none; a query can succeed and still find no polygon.
+dtPolyRef Snap(const dtNavMeshQuery& query, const dtQueryFilter& filter, const float* pos,
+               float halfHeight, float* nearest) {
+    for (float half : {kSnapHalfWidth, kSnapHalfWidthFar}) {
+        const float extents[3] = {half, halfHeight, half};
+        dtPolyRef ref = 0;
+        if (dtStatusFailed(query.findNearestPoly(pos, extents, &filter, &ref, nearest))) return 0;
+        if (ref != 0) return ref;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool NavigationWorld::CalculatePath(const Vec3& from, const Vec3& to,
+                                    std::vector<Vec3>& corners) const {
+    return FindPath(from, to, corners) != NavPathStatus::None;
+}
+
+NavPathStatus NavigationWorld::FindPath(const Vec3& from, const Vec3& to,
+                                        std::vector<Vec3>& corners) const {
+    corners.clear();
+    if (!_mesh) return NavPathStatus::None;
+    Mesh& m = *_mesh;
+    const float start[3] = {from.x, m.floorHeight, from.z};
+    const float goal[3] = {to.x, m.floorHeight, to.z};
+    float startPt[3], goalPt[3];
+    const dtPolyRef startRef = Snap(*m.query, m.filter, start, m.snapHeight, startPt);
+    if (startRef == 0) return NavPathStatus::None;
+    const dtPolyRef goalRef = Snap(*m.query, m.filter, goal, m.snapHeight, goalPt);
+    if (goalRef == 0) return NavPathStatus::None;
+
+    int count = 0;
+    const dtStatus found = m.query->findPath(startRef, goalRef, startPt, goalPt, &m.filter,
+                                             m.path.data(), &count, static_cast<int>(m.path.size()));
+    if (dtStatusFailed(found) || count <= 0) return NavPathStatus::None;
+    bool complete = m.path[count - 1] == goalRef && !dtStatusDetail(found, DT_PARTIAL_RESULT);
+    float endPt[3] = {goalPt[0], goalPt[1], goalPt[2]};
+    if (!complete) {
+        // The library ends a partial path on the polygon whose entry point looked closest,
+        // which can be a far side of the obstacle. The search has visited every polygon
+        // reachable from the start (the node pool holds the whole mesh), so the path is planned
+        // again to the reachable point truly nearest the goal.
+        const dtNodePool* pool = m.query->getNodePool();
+        dtPolyRef bestRef = 0;
+        float bestDistance = std::numeric_limits<float>::max();
+        for (int i = 1; pool && i <= pool->getNodeCount(); ++i) {
+            const dtNode* node = pool->getNodeAtIdx(static_cast<unsigned int>(i));
+            if (!node || node->id == 0) continue;
+            float point[3];
+            if (dtStatusFailed(m.query->closestPointOnPoly(node->id, goal, point, nullptr))) continue;
+            const float d = dtVdist2DSqr(point, goal);
+            if (d < bestDistance) {
+                bestDistance = d;
+                bestRef = node->id;
+                dtVcopy(endPt, point);
+            }
+        }
+        if (bestRef == 0) return NavPathStatus::None;
+        if (bestRef != m.path[count - 1]) {
+            const dtStatus again = m.query->findPath(startRef, bestRef, startPt, endPt, &m.filter,
+                                                     m.path.data(), &count,
+                                                     static_cast<int>(m.path.size()));
+            if (dtStatusFailed(again) || count <= 0 || m.path[count - 1] != bestRef) {
+                return NavPathStatus::None;
+            }
+        }
+    }
+
+    int straightCount = 0;
+    const int maxStraight = static_cast<int>(m.straight.size() / 3);
+    const dtStatus straight = m.query->findStraightPath(startPt, endPt, m.path.data(), count,
+                                                        m.straight.data(), nullptr, nullptr,
+                                                        &straightCount, maxStraight);
+    if (dtStatusFailed(straight) || straightCount <= 0) return NavPathStatus::None;
+    if (dtStatusDetail(straight, DT_BUFFER_TOO_SMALL)) complete = false;
+    corners.reserve(static_cast<std::size_t>(straightCount));
+    for (int i = 0; i < straightCount; ++i) {
+        corners.emplace_back(m.straight[i * 3], m.floorHeight, m.straight[i * 3 + 2]);
+    }
+    return complete ? NavPathStatus::Complete : NavPathStatus::Partial;
+}
+
+std::optional<Vec3> NavigationWorld::NearestPoint(const Vec3& point, float searchRadius) const {
+    if (!_mesh || !(searchRadius >= 0.0f)) return std::nullopt;
+    const Mesh& m = *_mesh;
+    const float pos[3] = {point.x, point.y, point.z};
+    const float extents[3] = {searchRadius, searchRadius, searchRadius};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (dtStatusFailed(m.query->findNearestPoly(pos, extents, &m.filter, &ref, nearest)) ||
+        ref == 0) {
+        return std::nullopt;
+    }
+    const Vec3 found(nearest[0], m.floorHeight, nearest[2]);
+    const float dx = found.x - point.x, dz = found.z - point.z;
+    if (dx * dx + dz * dz > searchRadius * searchRadius) return std::nullopt;
+    if (std::abs(point.y - m.floorHeight) > searchRadius) return std::nullopt;
+    return found;
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#pragma once
+// The scene's navigation service (scene.Service<NavigationWorld>()): owns the one baked
+// navigation mesh and answers path queries on it. The walkable surface is the floor plane at
+// y = floorHeight over the bake bounds, with every obstacle box that stands on it carved out and
+// widened by the agent radius. A bake replaces the mesh and bumps MeshVersion(); agents notice
+// and re-plan. The mesh is dropped before a scene reload; the new scene bakes its own.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+// An obstacle in world space: an oriented box (the shape physics reports for box colliders).
+struct NavObstacleBox {
+    Vec3 center{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 halfExtents{0.5f};  // world units, >= 0
+};
+
+struct NavBakeSettings {
+    float agentRadius = 0.15f;   // world units; obstacles are widened by this much
+    float agentHeight = 1.0f;    // world units; boxes lower than this above the floor block
+    float agentMaxClimb = 0.1f;  // world units; boxes whose top is at most this high are steps
+    float cellSize = 0.1f;       // world units, > 0; horizontal resolution of the bake
+    float cellHeight = 0.05f;    // world units, > 0; vertical resolution of the bake
+    float floorHeight = 0.0f;    // y of the walkable floor plane
+    // The floor area. When min == max, the bounds are those of the obstacles plus one cell.
+    Vec3 boundsMin{0.0f};
+    Vec3 boundsMax{0.0f};
+};
+
+enum class NavPathStatus {
+    None,      // no mesh, or no polygon near the start
+    Partial,   // the goal cannot be reached; the path ends at the reachable point closest to it
+    Complete,  // the path reaches the goal (its nearest point on the mesh)
+};
+
+class NavigationWorld : public SceneSystem {
+public:
+    explicit NavigationWorld(Scene& scene);
+    ~NavigationWorld() override;
+    NavigationWorld(const NavigationWorld&) = delete;
+    NavigationWorld& operator=(const NavigationWorld&) = delete;
+
+    // Bakes a new mesh from the obstacles, replacing the current one. Returns false (and keeps
+    // no mesh) when the settings are unusable or nothing walkable is left; the reason goes to
+    // stderr.
+    bool Bake(const std::vector<NavObstacleBox>& obstacles, const NavBakeSettings& settings);
+    void Clear();
+
+    bool HasMesh() const;
+    int PolygonCount() const;  // 0 without a mesh
+    // Changes with every successful bake and with Clear().
+    std::uint64_t MeshVersion() const { return _version; }
+    // Milliseconds the last successful bake took (tools and the benchmark print it).
+    double LastBakeMilliseconds() const { return _lastBakeMs; }
+
+    // A path from `from` to `to` without moving anything: `corners` gets the turning points,
+    // first the start (snapped onto the mesh), last the end; every point lies on the floor
+    // plane. A path that cannot reach `to` goes as close as it can and still counts.
+    // Returns false with `corners` empty when there is no path at all.
+    bool CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
+    // Same, telling a complete path from a partial one.
+    NavPathStatus FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
+
+    // The point of the mesh nearest to `point` within `searchRadius` (world units,
+    // horizontally and vertically), or none.
+    std::optional<Vec3> NearestPoint(const Vec3& point, float searchRadius) const;
+
+    void BeforeReload(Scene&) override { Clear(); }
+
+private:
+    struct Mesh;  // the library's mesh, query and buffers
+    std::unique_ptr<Mesh> _mesh;
+    std::uint64_t _version = 0;
+    double _lastBakeMs = 0.0;
+};
+
+}  // namespace platform

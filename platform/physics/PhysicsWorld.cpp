@@ -1,0 +1,720 @@
+// The collision world. Sections:
+//   1. proxies: the world-space copy of each registered collider, kept in a bounding volume
+//      tree (the library's dynamic AABB tree) and resynced only when its transform moved;
+//   2. exact shape tests (ray against box and sphere, sphere and box overlaps);
+//   3. queries (our own walks over the tree, with reused stacks: no heap allocation);
+//   4. character bodies;
+//   5. the physics step: resync, bodies, trigger entries.
+#include "platform/physics/PhysicsWorld.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterBody.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace platform {
+namespace {
+
+// Moving colliders get their tree volume widened by this much (world units), so a small
+// move does not re-insert the leaf every step.
+constexpr float kTreeMargin = 0.05f;
+// Character bodies resolve at most this many passes per call (corners need two).
+constexpr int kMaxResolvePasses = 4;
+// Vertical overlap below this (world units) does not block a body: a floor the body stands
+// on only touches it.
+constexpr float kVerticalSkin = 1e-3f;
+
+btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+
+struct Proxy {
+    Collider* collider = nullptr;  // null: free slot
+    btDbvtNode* leaf = nullptr;
+    std::uint64_t seq = 0;         // registration number; orders every result
+    std::uint64_t version = 0;     // transform version the world shape was computed from
+    ColliderShape shape = ColliderShape::Box;
+    // Local fields the world shape was computed from.
+    Vec3 localCenter{0.0f};
+    Vec3 localSize{0.0f};
+    float localRadius = 0.0f;
+    bool moved = false;            // moved since registration: its tree volume is widened
+    // World shape.
+    Vec3 center{0.0f};
+    Vec3 axis[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};  // box axes, unit
+    Vec3 half{0.0f};               // box half extents along the axes
+    float radius = 0.0f;           // sphere
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 aabbMin{0.0f};
+    Vec3 aabbMax{0.0f};
+};
+
+struct PairKey {
+    std::uint64_t trigger;
+    std::uint64_t other;
+    bool operator<(const PairKey& o) const {
+        return trigger != o.trigger ? trigger < o.trigger : other < o.other;
+    }
+    bool operator==(const PairKey& o) const = default;
+};
+
+struct Entry {
+    int triggerSlot;
+    int otherSlot;
+    std::uint64_t triggerSeq;
+    std::uint64_t otherSeq;
+    Collider* trigger;
+    Collider* other;
+};
+
+// ---- 2. exact shape tests ------------------------------------------------------------------
+
+// Ray (unit direction) against an oriented box. On a hit within [0, maxT] writes t and the
+// outward normal; a ray starting inside or on the box hits at t = 0.
+bool RayBox(const Proxy& p, const Vec3& o, const Vec3& d, float maxT, float& tOut,
+            Vec3& normalOut) {
+    const Vec3 rel = o - p.center;
+    float tNear = -std::numeric_limits<float>::infinity();
+    float tFar = std::numeric_limits<float>::infinity();
+    int nearAxis = -1;
+    float nearSign = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = glm::dot(rel, p.axis[i]);
+        const float ld = glm::dot(d, p.axis[i]);
+        const float h = p.half[i];
+        if (std::fabs(ld) < 1e-12f) {
+            if (lo < -h || lo > h) return false;
+            continue;
+        }
+        float t1 = (-h - lo) / ld;
+        float t2 = (h - lo) / ld;
+        // Entering through the -h face when moving along +axis, so its normal is -axis.
+        float sign = -1.0f;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            sign = 1.0f;
+        }
+        if (t1 > tNear) {
+            tNear = t1;
+            nearAxis = i;
+            nearSign = sign;
+        }
+        tFar = std::min(tFar, t2);
+        if (tNear > tFar || tFar < 0.0f) return false;
+    }
+    if (tNear <= 0.0f || nearAxis < 0) {
+        tOut = 0.0f;
+        normalOut = -d;
+        return true;
+    }
+    if (tNear > maxT) return false;
+    tOut = tNear;
+    normalOut = p.axis[nearAxis] * nearSign;
+    return true;
+}
+
+bool RaySphere(const Proxy& p, const Vec3& o, const Vec3& d, float maxT, float& tOut,
+               Vec3& normalOut) {
+    const Vec3 oc = o - p.center;
+    const float c = glm::dot(oc, oc) - p.radius * p.radius;
+    if (c <= 0.0f) {
+        tOut = 0.0f;
+        normalOut = -d;
+        return true;
+    }
+    const float b = glm::dot(oc, d);
+    if (b > 0.0f) return false;  // outside and moving away
+    // Distance of the centre from the ray line, squared, taken without cancellation.
+    const Vec3 closest = oc - d * b;
+    const float disc = p.radius * p.radius - glm::dot(closest, closest);
+    if (disc < 0.0f) return false;
+    const float t = -b - std::sqrt(disc);
+    if (t > maxT) return false;
+    tOut = std::max(t, 0.0f);
+    normalOut = glm::normalize(o + d * tOut - p.center);
+    return true;
+}
+
+float SqDistancePointBox(const Proxy& p, const Vec3& point) {
+    const Vec3 rel = point - p.center;
+    float sq = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float l = glm::dot(rel, p.axis[i]);
+        const float excess = std::fabs(l) - p.half[i];
+        if (excess > 0.0f) sq += excess * excess;
+    }
+    return sq;
+}
+
+bool SphereOverlaps(const Proxy& p, const Vec3& c, float r) {
+    if (p.shape == ColliderShape::Sphere) {
+        const Vec3 d = c - p.center;
+        const float sum = r + p.radius;
+        return glm::dot(d, d) <= sum * sum;
+    }
+    return SqDistancePointBox(p, c) <= r * r;
+}
+
+// Separating-axis test of two oriented boxes (touching counts as overlapping).
+bool BoxesOverlap(const Proxy& a, const Proxy& b) {
+    float r[3][3];
+    float absR[3][3];
+    constexpr float kEps = 1e-6f;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = glm::dot(a.axis[i], b.axis[j]);
+            absR[i][j] = std::fabs(r[i][j]) + kEps;
+        }
+    const Vec3 tw = b.center - a.center;
+    const float t[3] = {glm::dot(tw, a.axis[0]), glm::dot(tw, a.axis[1]), glm::dot(tw, a.axis[2])};
+    for (int i = 0; i < 3; ++i) {
+        const float rb = b.half[0] * absR[i][0] + b.half[1] * absR[i][1] + b.half[2] * absR[i][2];
+        if (std::fabs(t[i]) > a.half[i] + rb) return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float ra = a.half[0] * absR[0][j] + a.half[1] * absR[1][j] + a.half[2] * absR[2][j];
+        const float tb = t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j];
+        if (std::fabs(tb) > ra + b.half[j]) return false;
+    }
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const float ra = a.half[i1] * absR[i2][j] + a.half[i2] * absR[i1][j];
+            const float rb = b.half[j1] * absR[i][j2] + b.half[j2] * absR[i][j1];
+            const float tl = t[i2] * r[i1][j] - t[i1] * r[i2][j];
+            if (std::fabs(tl) > ra + rb) return false;
+        }
+    }
+    return true;
+}
+
+bool ShapesOverlap(const Proxy& a, const Proxy& b) {
+    if (a.shape == ColliderShape::Sphere) return SphereOverlaps(b, a.center, a.radius);
+    if (b.shape == ColliderShape::Sphere) return SphereOverlaps(a, b.center, b.radius);
+    return BoxesOverlap(a, b);
+}
+
+// Squared distance from a point to an AABB (0 inside).
+float SqDistancePointAabb(const btDbvtVolume& v, const Vec3& p) {
+    float sq = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = v.Mins()[i];
+        const float hi = v.Maxs()[i];
+        if (p[i] < lo) sq += (lo - p[i]) * (lo - p[i]);
+        else if (p[i] > hi) sq += (p[i] - hi) * (p[i] - hi);
+    }
+    return sq;
+}
+
+bool AabbOverlap(const btDbvtVolume& v, const Vec3& mn, const Vec3& mx) {
+    for (int i = 0; i < 3; ++i)
+        if (v.Mins()[i] > mx[i] || v.Maxs()[i] < mn[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+// ---- 1. proxies ----------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl {
+    Scene* scene = nullptr;
+    btDbvt tree;
+    std::vector<Proxy> proxies;
+    std::vector<int> freeSlots;
+    int liveCount = 0;
+    std::uint64_t nextSeq = 1;
+    std::uint64_t syncedGlobalVersion = 0;
+    bool anyDirty = false;
+    std::vector<CharacterBody*> bodies;  // registration order
+    std::uint64_t nextBodyOrder = 1;
+    // Reused buffers.
+    std::vector<const btDbvtNode*> stack;
+    std::vector<int> candidates;
+    std::vector<int> triggers;
+    std::vector<PairKey> previousPairs;  // sorted
+    std::vector<PairKey> currentPairs;
+    std::vector<Entry> entries;
+    std::vector<std::pair<int, std::uint64_t>> fresh;  // (slot, seq) added since the last step
+
+    Impl() {
+        stack.reserve(256);
+        candidates.reserve(256);
+    }
+
+    static int SlotOf(const btDbvtNode* leaf) {
+        return static_cast<int>(reinterpret_cast<std::intptr_t>(leaf->data));
+    }
+
+    void ComputeWorld(Proxy& p) {
+        Collider& c = *p.collider;
+        const Transform& t = c.GetTransform();
+        p.version = t.Version();
+        p.localCenter = c.center;
+        p.center = t.TransformPoint(c.center);
+        p.rotation = t.Rotation();
+        const Vec3 scale = glm::abs(t.LossyScale());
+        if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
+            p.shape = ColliderShape::Box;
+            p.localSize = box->size;
+            p.half = glm::abs(scale * box->size) * 0.5f;
+            const glm::mat3 m = glm::mat3_cast(p.rotation);
+            Vec3 extent(0.0f);
+            for (int i = 0; i < 3; ++i) {
+                p.axis[i] = glm::normalize(m[i]);
+                extent += glm::abs(p.axis[i]) * p.half[i];
+            }
+            p.aabbMin = p.center - extent;
+            p.aabbMax = p.center + extent;
+        } else {
+            auto* sphere = static_cast<SphereCollider*>(&c);
+            p.shape = ColliderShape::Sphere;
+            p.localRadius = sphere->radius;
+            p.radius = std::fabs(sphere->radius) * std::max({scale.x, scale.y, scale.z});
+            p.half = Vec3(p.radius);
+            for (int i = 0; i < 3; ++i) p.axis[i] = Vec3(0.0f);
+            p.axis[0].x = p.axis[1].y = p.axis[2].z = 1.0f;
+            p.aabbMin = p.center - Vec3(p.radius);
+            p.aabbMax = p.center + Vec3(p.radius);
+        }
+    }
+
+    void UpdateTree(int slot) {
+        Proxy& p = proxies[slot];
+        btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(p.aabbMin), ToBt(p.aabbMax));
+        if (!p.leaf) {
+            p.leaf = tree.insert(volume, reinterpret_cast<void*>(static_cast<std::intptr_t>(slot)));
+        } else if (!p.moved) {
+            // First move: from now on the volume is widened so small moves stay inside it.
+            p.moved = true;
+            volume.Expand(btVector3(kTreeMargin, kTreeMargin, kTreeMargin));
+            tree.update(p.leaf, volume);
+        } else {
+            tree.update(p.leaf, volume, btScalar(kTreeMargin));
+        }
+    }
+
+    bool FieldsChanged(const Proxy& p) const {
+        const Collider& c = *p.collider;
+        if (c.center != p.localCenter) return true;
+        if (p.shape == ColliderShape::Box) return static_cast<const BoxCollider&>(c).size != p.localSize;
+        return static_cast<const SphereCollider&>(c).radius != p.localRadius;
+    }
+
+    // Brings the moved (or marked) proxies up to date; nothing to do when no transform changed.
+    // Colliders added since the last physics step also have their fields compared, so that a
+    // collider made in code and then given its size is seen by the next query.
+    void Sync(bool checkFields) {
+        for (const auto& [slot, seq] : fresh) {
+            Proxy& p = proxies[slot];
+            if (p.collider && p.seq == seq && FieldsChanged(p)) {
+                ComputeWorld(p);
+                UpdateTree(slot);
+            }
+        }
+        if (checkFields) fresh.clear();
+        const std::uint64_t global = Transform::GlobalVersion();
+        if (!checkFields && !anyDirty && global == syncedGlobalVersion) return;
+        for (int slot = 0; slot < static_cast<int>(proxies.size()); ++slot) {
+            Proxy& p = proxies[slot];
+            if (!p.collider) continue;
+            if (p.collider->GetTransform().Version() != p.version ||
+                ((checkFields || anyDirty) && FieldsChanged(p))) {
+                ComputeWorld(p);
+                UpdateTree(slot);
+            }
+        }
+        syncedGlobalVersion = global;
+        anyDirty = false;
+    }
+
+    bool Passes(const Proxy& p, LayerMask mask, bool includeTriggers) const {
+        if (!includeTriggers && p.collider->isTrigger) return false;
+        return mask.Contains(p.collider->Object().Layer());
+    }
+
+    void SortBySeq(std::vector<int>& slots) const {
+        std::sort(slots.begin(), slots.end(),
+                  [this](int a, int b) { return proxies[a].seq < proxies[b].seq; });
+    }
+
+    // ---- 3. queries ------------------------------------------------------------------------
+
+    // Appends to `candidates` the slots whose exact shape meets the sphere.
+    void QuerySphere(const Vec3& c, float r, LayerMask mask, bool includeTriggers) {
+        candidates.clear();
+        if (!tree.m_root || !(r >= 0.0f)) return;
+        const float r2 = r * r;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (SqDistancePointAabb(node->volume, c) > r2) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            const int slot = SlotOf(node);
+            const Proxy& p = proxies[slot];
+            if (Passes(p, mask, includeTriggers) && SphereOverlaps(p, c, r)) candidates.push_back(slot);
+        }
+        SortBySeq(candidates);
+    }
+
+    // Appends to `candidates` the slots whose tree volume meets the box [mn, mx].
+    void QueryAabb(const Vec3& mn, const Vec3& mx) {
+        candidates.clear();
+        if (!tree.m_root) return;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!AabbOverlap(node->volume, mn, mx)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                candidates.push_back(SlotOf(node));
+            }
+        }
+        SortBySeq(candidates);
+    }
+
+    bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                 RaycastHit* hit, bool includeTriggers) {
+        if (!tree.m_root || !(maxDistance >= 0.0f)) return false;
+        const float len = glm::length(direction);
+        if (!(len > 1e-12f) || !std::isfinite(len)) return false;
+        const Vec3 d = direction / len;
+        // Inverse direction for the slab tests of the tree volumes; a zero component gets a
+        // huge finite inverse so a ray lying in a volume's face plane still enters it.
+        Vec3 inv;
+        for (int i = 0; i < 3; ++i) inv[i] = std::fabs(d[i]) > 1e-20f ? 1.0f / d[i] : 1e30f;
+
+        float best = maxDistance;
+        int bestSlot = -1;
+        Vec3 bestNormal(0.0f);
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            // Slab test of the node's volume against [0, best].
+            float tmin = 0.0f;
+            float tmax = best;
+            bool miss = false;
+            for (int i = 0; i < 3 && !miss; ++i) {
+                float t1 = (node->volume.Mins()[i] - origin[i]) * inv[i];
+                float t2 = (node->volume.Maxs()[i] - origin[i]) * inv[i];
+                if (t1 > t2) std::swap(t1, t2);
+                tmin = std::max(tmin, t1);
+                tmax = std::min(tmax, t2);
+                miss = tmin > tmax;
+            }
+            if (miss) continue;
+            if (node->isinternal()) {
+                // Visit the nearer child first (pushed last) so `best` shrinks early.
+                const btDbvtNode* a = node->childs[0];
+                const btDbvtNode* b = node->childs[1];
+                const Vec3 ca = (Vec3(a->volume.Mins().x(), a->volume.Mins().y(), a->volume.Mins().z()) +
+                                 Vec3(a->volume.Maxs().x(), a->volume.Maxs().y(), a->volume.Maxs().z())) * 0.5f;
+                const Vec3 cb = (Vec3(b->volume.Mins().x(), b->volume.Mins().y(), b->volume.Mins().z()) +
+                                 Vec3(b->volume.Maxs().x(), b->volume.Maxs().y(), b->volume.Maxs().z())) * 0.5f;
+                if (glm::dot(ca - origin, d) <= glm::dot(cb - origin, d)) std::swap(a, b);
+                stack.push_back(a);
+                stack.push_back(b);
+                continue;
+            }
+            const int slot = SlotOf(node);
+            const Proxy& p = proxies[slot];
+            if (!Passes(p, mask, includeTriggers)) continue;
+            float t = 0.0f;
+            Vec3 n(0.0f);
+            const bool hitShape = p.shape == ColliderShape::Box ? RayBox(p, origin, d, best, t, n)
+                                                                : RaySphere(p, origin, d, best, t, n);
+            if (!hitShape) continue;
+            // Equal distances go to the earlier registration, so the answer never depends on
+            // the tree's shape.
+            if (bestSlot < 0 || t < best || (t == best && p.seq < proxies[bestSlot].seq)) {
+                best = t;
+                bestSlot = slot;
+                bestNormal = n;
+            }
+        }
+        if (bestSlot < 0) return false;
+        if (hit) {
+            hit->distance = best;
+            hit->point = origin + d * best;
+            hit->normal = bestNormal;
+            hit->collider = proxies[bestSlot].collider;
+        }
+        return true;
+    }
+};
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : _impl(std::make_unique<Impl>()) { _impl->scene = &scene; }
+
+PhysicsWorld::~PhysicsWorld() {
+    for (Proxy& p : _impl->proxies) {
+        if (!p.collider) continue;
+        p.collider->_world = nullptr;
+        p.collider->_proxy = -1;
+    }
+    for (CharacterBody* body : _impl->bodies) body->_world = nullptr;
+}
+
+void PhysicsWorld::Register(Collider& collider) {
+    assert(!collider._world && "Collider registered twice: register only from OnEnable");
+    if (collider._world) return;
+    Impl& w = *_impl;
+    int slot;
+    if (!w.freeSlots.empty()) {
+        slot = w.freeSlots.back();
+        w.freeSlots.pop_back();
+    } else {
+        slot = static_cast<int>(w.proxies.size());
+        w.proxies.emplace_back();
+    }
+    Proxy& p = w.proxies[slot];
+    p = Proxy{};
+    p.collider = &collider;
+    p.seq = w.nextSeq++;
+    w.ComputeWorld(p);
+    w.UpdateTree(slot);
+    collider._world = this;
+    collider._proxy = slot;
+    ++w.liveCount;
+    w.fresh.emplace_back(slot, p.seq);
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+    if (collider._world != this) return;
+    Impl& w = *_impl;
+    Proxy& p = w.proxies[collider._proxy];
+    if (p.leaf) w.tree.remove(p.leaf);
+    w.freeSlots.push_back(collider._proxy);
+    p = Proxy{};
+    collider._world = nullptr;
+    collider._proxy = -1;
+    --w.liveCount;
+}
+
+void PhysicsWorld::MarkShapeChanged(Collider& collider) {
+    if (collider._world == this) _impl->anyDirty = true;
+}
+
+int PhysicsWorld::ColliderCount() const { return _impl->liveCount; }
+
+void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask mask,
+                                 std::vector<Collider*>& out, bool includeTriggers) {
+    out.clear();
+    _impl->Sync(false);
+    _impl->QuerySphere(center, radius, mask, includeTriggers);
+    for (int slot : _impl->candidates) out.push_back(_impl->proxies[slot].collider);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,
+                                                   LayerMask mask, bool includeTriggers) {
+    std::vector<Collider*> out;
+    OverlapSphere(center, radius, mask, out, includeTriggers);
+    return out;
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
+                           LayerMask mask, RaycastHit* hit, bool includeTriggers) {
+    _impl->Sync(false);
+    return _impl->Raycast(origin, direction, maxDistance, mask, hit, includeTriggers);
+}
+
+void PhysicsWorld::CollectStaticBoxes(LayerMask mask, std::vector<WorldBox>& out) const {
+    out.clear();
+    // Computed from the live transforms, so no resync is needed (this is const).
+    std::vector<const Proxy*> live;
+    for (const Proxy& p : _impl->proxies)
+        if (p.collider && !p.collider->isTrigger && p.shape == ColliderShape::Box &&
+            mask.Contains(p.collider->Object().Layer()))
+            live.push_back(&p);
+    std::sort(live.begin(), live.end(), [](const Proxy* a, const Proxy* b) { return a->seq < b->seq; });
+    for (const Proxy* p : live) {
+        const auto& box = static_cast<const BoxCollider&>(*p->collider);
+        const Transform& t = box.GetTransform();
+        out.push_back({t.TransformPoint(box.center), t.Rotation(), box.WorldHalfExtents()});
+    }
+}
+
+// ---- 4. character bodies -------------------------------------------------------------------
+
+void PhysicsWorld::Register(CharacterBody& body) {
+    if (body._world) return;
+    body._world = this;
+    body._order = _impl->nextBodyOrder++;
+    _impl->bodies.push_back(&body);
+}
+
+void PhysicsWorld::Unregister(CharacterBody& body) {
+    if (body._world != this) return;
+    std::erase(_impl->bodies, &body);
+    body._world = nullptr;
+}
+
+namespace {
+
+// Horizontal push that moves a circle (centre c, radius r, in x-z) out of a box's footprint.
+// Boxes standing upright use their oriented footprint; tilted ones their bounding rectangle.
+Vec2 PushOutOfBox(const Proxy& p, const Vec2& c, float r) {
+    int up = -1;
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(p.axis[i].y) > 0.999f) up = i;
+    Vec2 ax[2];
+    float half[2];
+    if (up >= 0) {
+        int k = 0;
+        for (int i = 0; i < 3; ++i) {
+            if (i == up) continue;
+            ax[k] = glm::normalize(Vec2(p.axis[i].x, p.axis[i].z));
+            half[k] = p.half[i];
+            ++k;
+        }
+    } else {
+        ax[0] = Vec2(1, 0);
+        ax[1] = Vec2(0, 1);
+        half[0] = (p.aabbMax.x - p.aabbMin.x) * 0.5f;
+        half[1] = (p.aabbMax.z - p.aabbMin.z) * 0.5f;
+    }
+    const Vec2 rel = c - Vec2(p.center.x, p.center.z);
+    const float u[2] = {glm::dot(rel, ax[0]), glm::dot(rel, ax[1])};
+    const float du = u[0] - std::clamp(u[0], -half[0], half[0]);
+    const float dw = u[1] - std::clamp(u[1], -half[1], half[1]);
+    const float sq = du * du + dw * dw;
+    if (sq >= r * r) return Vec2(0.0f);
+    if (sq > 1e-12f) {
+        const float dist = std::sqrt(sq);
+        return (ax[0] * du + ax[1] * dw) * ((r - dist) / dist);
+    }
+    // Centre inside the footprint: leave through the nearer side.
+    const float pen0 = half[0] - std::fabs(u[0]) + r;
+    const float pen1 = half[1] - std::fabs(u[1]) + r;
+    if (pen0 <= pen1) return ax[0] * (u[0] >= 0.0f ? pen0 : -pen0);
+    return ax[1] * (u[1] >= 0.0f ? pen1 : -pen1);
+}
+
+Vec2 PushOutOfSphere(const Proxy& p, const Vec2& c, float r, float bottom, float top) {
+    const float dy = p.center.y < bottom ? bottom - p.center.y : (p.center.y > top ? p.center.y - top : 0.0f);
+    if (dy >= p.radius) return Vec2(0.0f);
+    const float slice = std::sqrt(p.radius * p.radius - dy * dy);
+    const Vec2 rel = c - Vec2(p.center.x, p.center.z);
+    const float reach = r + slice;
+    const float sq = glm::dot(rel, rel);
+    if (sq >= reach * reach) return Vec2(0.0f);
+    if (sq < 1e-12f) return Vec2(reach, 0.0f);
+    const float dist = std::sqrt(sq);
+    return rel * ((reach - dist) / dist);
+}
+
+}  // namespace
+
+bool PhysicsWorld::ResolvePenetration(CharacterBody& body) {
+    Impl& w = *_impl;
+    w.Sync(false);
+    Transform& t = body.GetTransform();
+    Vec3 pos = t.Position();
+    const float r = body.radius;
+    const float bottom = pos.y;
+    const float top = pos.y + body.height;
+    bool moved = false;
+    for (int pass = 0; pass < kMaxResolvePasses; ++pass) {
+        w.QueryAabb(Vec3(pos.x - r, bottom, pos.z - r), Vec3(pos.x + r, top, pos.z + r));
+        bool pushed = false;
+        for (int slot : w.candidates) {
+            const Proxy& p = w.proxies[slot];
+            if (p.collider->isTrigger || !body.blockingLayers.Contains(p.collider->Object().Layer()))
+                continue;
+            if (p.collider->GetTransform().IsChildOf(t)) continue;
+            if (std::min(p.aabbMax.y, top) - std::max(p.aabbMin.y, bottom) <= kVerticalSkin) continue;
+            const Vec2 c(pos.x, pos.z);
+            const Vec2 push = p.shape == ColliderShape::Box ? PushOutOfBox(p, c, r)
+                                                            : PushOutOfSphere(p, c, r, bottom, top);
+            if (push.x == 0.0f && push.y == 0.0f) continue;
+            pos.x += push.x;
+            pos.z += push.y;
+            pushed = true;
+        }
+        if (!pushed) break;
+        moved = true;
+    }
+    if (moved) t.SetPosition(pos);
+    return moved;
+}
+
+// ---- 5. the physics step -------------------------------------------------------------------
+
+void PhysicsWorld::AfterPhysicsStep(Scene&) {
+    Impl& w = *_impl;
+    w.Sync(true);
+    // Bodies may be disabled by nothing here (no hooks run), so the list is stable.
+    for (std::size_t i = 0; i < w.bodies.size(); ++i) ResolvePenetration(*w.bodies[i]);
+    w.Sync(false);
+
+    w.triggers.clear();
+    for (int slot = 0; slot < static_cast<int>(w.proxies.size()); ++slot)
+        if (w.proxies[slot].collider && w.proxies[slot].collider->isTrigger) w.triggers.push_back(slot);
+    w.SortBySeq(w.triggers);
+
+    w.currentPairs.clear();
+    w.entries.clear();
+    for (int ts : w.triggers) {
+        const Proxy& tp = w.proxies[ts];
+        w.QueryAabb(tp.aabbMin, tp.aabbMax);
+        for (int os : w.candidates) {
+            const Proxy& op = w.proxies[os];
+            if (os == ts || &op.collider->Object() == &tp.collider->Object()) continue;
+            // A pair of triggers is taken once, from the earlier-registered one.
+            if (op.collider->isTrigger && op.seq < tp.seq) continue;
+            if (!ShapesOverlap(tp, op)) continue;
+            const PairKey key{tp.seq, op.seq};
+            w.currentPairs.push_back(key);
+            if (!std::binary_search(w.previousPairs.begin(), w.previousPairs.end(), key))
+                w.entries.push_back({ts, os, tp.seq, op.seq, tp.collider, op.collider});
+        }
+    }
+    std::sort(w.currentPairs.begin(), w.currentPairs.end());
+    std::swap(w.previousPairs, w.currentPairs);
+
+    // Handlers may activate, deactivate or destroy objects; an entry whose collider left the
+    // world in the meantime is dropped. Slots are checked without touching the collider.
+    auto stillThere = [&w](int slot, std::uint64_t seq, const Collider* c) {
+        return slot < static_cast<int>(w.proxies.size()) && w.proxies[slot].seq == seq &&
+               w.proxies[slot].collider == c;
+    };
+    auto tell = [](SceneObject& object, Collider& about) {
+        const auto& components = object.Components();
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            Component* c = components[i].get();
+            if (c->IsActiveAndEnabled()) c->OnTriggerEnter(about);
+        }
+    };
+    // Handlers do not touch the entry list (only this step fills it), so indexing is safe.
+    for (std::size_t i = 0; i < w.entries.size(); ++i) {
+        const Entry e = w.entries[i];
+        if (!stillThere(e.triggerSlot, e.triggerSeq, e.trigger) ||
+            !stillThere(e.otherSlot, e.otherSeq, e.other))
+            continue;
+        tell(e.trigger->Object(), *e.other);
+        tell(e.other->Object(), *e.trigger);
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+#include "platform/physics/SphereCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Transform.h"
+
+namespace platform {
+
+void SphereCollider::SetRadius(float localRadius) {
+    radius = localRadius;
+    MarkShapeChanged();
+}
+
+float SphereCollider::WorldRadius() const {
+    const Vec3 s = glm::abs(GetTransform().LossyScale());
+    return radius * std::max({s.x, s.y, s.z});
+}
+
+void SphereCollider::DeclareFields(FieldVisitor& v) {
+    v("center", center);
+    v("radius", radius);
+    v("isTrigger", isTrigger);
+}
+
+}  // namespace platform

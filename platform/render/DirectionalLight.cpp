@@ -1,0 +1,15 @@
+#include "platform/render/DirectionalLight.h"
+
+#include "platform/core/Transform.h"
+
+namespace platform {
+
+void DirectionalLight::DeclareFields(FieldVisitor& v) {
+    v("colour", colour);
+    v("intensity", intensity);
+    v("ambient", ambient);
+}
+
+Vec3 DirectionalLight::Direction() const { return NormalizedOrZero(GetTransform().Forward()); }
+
+}  // namespace platform

@@ -1,0 +1,10 @@
+#pragma once
+// Makes the rendering components and the material asset kind known to the scene loader:
+// components "Camera", "DirectionalLight", "MeshRenderer" and the asset section "materials".
+namespace platform {
+
+class ComponentRegistry;
+
+void RegisterRenderAssets(ComponentRegistry& registry);
+
+}  // namespace platform

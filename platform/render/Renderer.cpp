@@ -1,0 +1,563 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/BuiltinShapes.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace platform {
+namespace {
+
+constexpr int kShapeCount = static_cast<int>(BuiltinMesh::Plane) + 1;
+
+// Lighting is per vertex: the fragment stage stays a single write, which matters on software
+// renderers. Normal matrices come per instance so walls scaled unevenly still light right.
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColour;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in float iLit;
+uniform mat4 uViewProjection;
+uniform vec3 uToLight;
+uniform vec3 uLightColour;
+uniform vec3 uAmbient;
+uniform int uTwoSided;
+out vec4 vColour;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+    vec3 n = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    float len = length(n);
+    n = len > 0.0 ? n / len : vec3(0.0);
+    float d = dot(n, uToLight);
+    if (uTwoSided != 0) d = abs(d);
+    vec3 light = uAmbient + uLightColour * max(d, 0.0);
+    vec3 rgb = iLit > 0.5 ? iColour.rgb * light : iColour.rgb;
+    vColour = vec4(min(rgb, vec3(1.0)), iColour.a);
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec4 vColour;
+out vec4 fragColour;
+void main() { fragColour = vColour; }
+)";
+
+struct Instance {
+    float model[16];
+    float colour[4];
+    float normal[9];
+    float lit;
+};
+static_assert(sizeof(Instance) == 30 * sizeof(float));
+
+struct GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ebo = 0;
+    GLsizei indexCount = 0;
+    GLsizeiptr vertexCapacity = 0;  // bytes
+    GLsizeiptr indexCapacity = 0;   // bytes
+};
+
+struct RuntimeEntry {
+    std::weak_ptr<Mesh> mesh;
+    GpuMesh gpu;
+    std::uint64_t version = 0;
+    std::uint64_t lastUsedFrame = 0;
+    bool drawable = false;
+};
+
+// One thing to draw: a run of instances of a built-in shape, or a single run-time mesh.
+struct TransparentItem {
+    float depth;
+    int shape;            // BuiltinMesh value, or -1 for a run-time mesh
+    RuntimeEntry* runtime;
+    Instance instance;
+};
+
+GLuint Compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "renderer: shader does not compile: %s\n", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+void FillInstance(Instance& out, const Mat4& model, const Material& material) {
+    std::copy_n(glm::value_ptr(model), 16, out.model);
+    std::copy_n(glm::value_ptr(material.colour), 4, out.colour);
+    glm::mat3 linear(model);
+    glm::mat3 normal(0.0f);
+    // A flattened object (zero scale) has no normal matrix; it draws unlit by ambient only.
+    if (std::abs(glm::determinant(linear)) > 1e-12f) normal = glm::transpose(glm::inverse(linear));
+    std::copy_n(glm::value_ptr(normal), 9, out.normal);
+    out.lit = material.lit ? 1.0f : 0.0f;
+}
+
+void SetVertexLayout() {
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    for (GLuint a = 2; a <= 10; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+}
+
+// Points the instance attributes of the bound VAO at `offset` bytes into the instance buffer.
+void BindInstances(GLuint instanceBuffer, std::size_t offset) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const GLsizei stride = sizeof(Instance);
+    auto at = [&](std::size_t floats) {
+        return reinterpret_cast<const void*>(offset + floats * sizeof(float));
+    };
+    for (GLuint c = 0; c < 4; ++c) glVertexAttribPointer(2 + c, 4, GL_FLOAT, GL_FALSE, stride, at(4 * c));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(16));
+    for (GLuint c = 0; c < 3; ++c) glVertexAttribPointer(7 + c, 3, GL_FLOAT, GL_FALSE, stride, at(20 + 3 * c));
+    glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(29));
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    bool attached = false;
+    bool initialised = false;
+    bool broken = false;
+    int width = 1;
+    int height = 1;
+    std::uint64_t frame = 0;
+    GLuint program = 0;
+    GLint uViewProjection = -1;
+    GLint uToLight = -1;
+    GLint uLightColour = -1;
+    GLint uAmbient = -1;
+    GLint uTwoSided = -1;
+    GLuint instanceBuffer = 0;
+    GLsizeiptr instanceCapacity = 0;
+    std::array<GpuMesh, kShapeCount> shapes{};
+    std::vector<std::unique_ptr<RuntimeEntry>> runtime;
+    std::unordered_map<const Mesh*, RuntimeEntry*> runtimeByMesh;
+    Stats stats;
+
+    // Per-frame lists, kept between frames for their capacity.
+    Camera* camera = nullptr;
+    DirectionalLight* light = nullptr;
+    std::vector<MeshRenderer*> renderers;
+    std::array<std::vector<Instance>, kShapeCount> opaque;
+    std::vector<std::pair<RuntimeEntry*, Instance>> opaqueRuntime;
+    std::vector<TransparentItem> transparent;
+    std::vector<Instance> upload;
+    std::vector<float> scratch;
+    std::vector<unsigned> scratchIndices;
+    bool warnedUnknownMesh = false;
+
+    bool Initialise();
+    void Release();
+    void Collect(Scene& scene);
+    RuntimeEntry* Prepare(const std::shared_ptr<Mesh>& mesh);
+    void Upload(RuntimeEntry& entry, const Mesh& mesh);
+    void DrawShape(int shape, std::size_t firstInstance, GLsizei count);
+    void DrawRuntime(const RuntimeEntry& entry, std::size_t instanceIndex);
+    void Render();
+};
+
+bool Renderer::Impl::Initialise() {
+    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    if (!vs || !fs) return false;
+    program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        std::fprintf(stderr, "renderer: shader program does not link: %s\n", log);
+        return false;
+    }
+    uViewProjection = glGetUniformLocation(program, "uViewProjection");
+    uToLight = glGetUniformLocation(program, "uToLight");
+    uLightColour = glGetUniformLocation(program, "uLightColour");
+    uAmbient = glGetUniformLocation(program, "uAmbient");
+    uTwoSided = glGetUniformLocation(program, "uTwoSided");
+    glGenBuffers(1, &instanceBuffer);
+
+    for (int s = 1; s < kShapeCount; ++s) {
+        ShapeGeometry geometry = BuildShape(static_cast<BuiltinMesh>(s));
+        std::vector<float> interleaved;
+        interleaved.reserve(geometry.positions.size() * 6);
+        for (std::size_t i = 0; i < geometry.positions.size(); ++i) {
+            const Vec3& p = geometry.positions[i];
+            const Vec3& n = geometry.normals[i];
+            interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+        }
+        GpuMesh& gpu = shapes[s];
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ebo);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)),
+                     interleaved.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(geometry.indices.size() * sizeof(unsigned)),
+                     geometry.indices.data(), GL_STATIC_DRAW);
+        SetVertexLayout();
+        gpu.indexCount = static_cast<GLsizei>(geometry.indices.size());
+    }
+    glBindVertexArray(0);
+    return true;
+}
+
+void Renderer::Impl::Release() {
+    if (!initialised) return;
+    auto free = [](GpuMesh& g) {
+        if (g.vao) glDeleteVertexArrays(1, &g.vao);
+        if (g.vbo) glDeleteBuffers(1, &g.vbo);
+        if (g.ebo) glDeleteBuffers(1, &g.ebo);
+        g = GpuMesh{};
+    };
+    for (GpuMesh& g : shapes) free(g);
+    for (auto& entry : runtime) free(entry->gpu);
+    runtime.clear();
+    runtimeByMesh.clear();
+    if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
+    instanceBuffer = 0;
+    instanceCapacity = 0;
+    if (program) glDeleteProgram(program);
+    program = 0;
+    initialised = false;
+}
+
+void Renderer::Impl::Collect(Scene& scene) {
+    camera = nullptr;
+    light = nullptr;
+    renderers.clear();
+    // One walk over the scene finds the camera, the light and the renderers.
+    scene.ForEachObject([this](SceneObject& object) {
+        if (!object.ActiveInHierarchy()) return;
+        for (const auto& component : object.Components()) {
+            Component* c = component.get();
+            if (!c->Enabled()) continue;
+            if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
+                renderers.push_back(r);
+                continue;
+            }
+            if (!camera) camera = dynamic_cast<Camera*>(c);
+            if (!light) light = dynamic_cast<DirectionalLight*>(c);
+        }
+    });
+}
+
+RuntimeEntry* Renderer::Impl::Prepare(const std::shared_ptr<Mesh>& mesh) {
+    RuntimeEntry*& slot = runtimeByMesh[mesh.get()];
+    // A freed mesh whose address was reused by a new one must not inherit its buffers.
+    if (slot && slot->mesh.lock() != mesh) {
+        slot->mesh = mesh;
+        slot->version = 0;
+    }
+    if (!slot) {
+        runtime.push_back(std::make_unique<RuntimeEntry>());
+        slot = runtime.back().get();
+        slot->mesh = mesh;
+    }
+    slot->lastUsedFrame = frame;
+    if (slot->version != mesh->Version()) {
+        Upload(*slot, *mesh);
+        slot->version = mesh->Version();
+    }
+    return slot->drawable ? slot : nullptr;
+}
+
+void Renderer::Impl::Upload(RuntimeEntry& entry, const Mesh& mesh) {
+    entry.drawable = mesh.IsValid() && !mesh.Triangles().empty();
+    if (!entry.drawable) return;
+    const auto& vertices = mesh.Vertices();
+    const auto& normals = mesh.Normals();
+    bool ownNormals = normals.size() == vertices.size();
+    if (!ownNormals) {
+        // Rare (normals never set): derive them like RecalculateNormals does.
+        Mesh copy = mesh;
+        copy.RecalculateNormals();
+        Upload(entry, copy);
+        return;
+    }
+    scratch.resize(vertices.size() * 6);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        float* out = &scratch[i * 6];
+        out[0] = vertices[i].x;
+        out[1] = vertices[i].y;
+        out[2] = vertices[i].z;
+        out[3] = normals[i].x;
+        out[4] = normals[i].y;
+        out[5] = normals[i].z;
+    }
+    GpuMesh& gpu = entry.gpu;
+    if (!gpu.vao) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ebo);
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+        SetVertexLayout();
+    } else {
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    }
+    // Same-sized rebuilds (every frame for view fans) overwrite in place; growth reallocates
+    // with headroom so a slowly growing mesh does not reallocate every frame.
+    auto vertexBytes = static_cast<GLsizeiptr>(scratch.size() * sizeof(float));
+    if (vertexBytes > gpu.vertexCapacity) {
+        gpu.vertexCapacity = vertexBytes + vertexBytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, gpu.vertexCapacity, nullptr, GL_DYNAMIC_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, vertexBytes, scratch.data());
+    const auto& triangles = mesh.Triangles();
+    auto indexBytes = static_cast<GLsizeiptr>(triangles.size() * sizeof(int));
+    if (indexBytes > gpu.indexCapacity) {
+        gpu.indexCapacity = indexBytes + indexBytes / 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, gpu.indexCapacity, nullptr, GL_DYNAMIC_DRAW);
+    }
+    // Indices were checked by IsValid: non-negative, so their bits read as unsigned.
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, indexBytes, triangles.data());
+    gpu.indexCount = static_cast<GLsizei>(triangles.size());
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::DrawShape(int shape, std::size_t firstInstance, GLsizei count) {
+    const GpuMesh& gpu = shapes[shape];
+    glBindVertexArray(gpu.vao);
+    BindInstances(instanceBuffer, firstInstance * sizeof(Instance));
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr, count);
+    ++stats.drawCalls;
+}
+
+void Renderer::Impl::DrawRuntime(const RuntimeEntry& entry, std::size_t instanceIndex) {
+    // Run-time meshes come from game code with either winding: drawn and lit from both sides.
+    glDisable(GL_CULL_FACE);
+    glUniform1i(uTwoSided, 1);
+    glBindVertexArray(entry.gpu.vao);
+    BindInstances(instanceBuffer, instanceIndex * sizeof(Instance));
+    glDrawElementsInstanced(GL_TRIANGLES, entry.gpu.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    glUniform1i(uTwoSided, 0);
+    glEnable(GL_CULL_FACE);
+    ++stats.drawCalls;
+}
+
+void Renderer::Impl::Render() {
+    stats = Stats{};
+    ++frame;
+    glViewport(0, 0, width, height);
+    Vec4 clear = camera ? camera->clearColour : Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!camera) return;
+
+    for (auto& list : opaque) list.clear();
+    opaqueRuntime.clear();
+    transparent.clear();
+    const Mat4 view = camera->ViewMatrix();
+    for (MeshRenderer* r : renderers) {
+        const Material* material = r->GetMaterial();
+        if (!material) continue;
+        RuntimeEntry* entry = nullptr;
+        int shape = -1;
+        if (const auto& mesh = r->RuntimeMesh()) {
+            entry = Prepare(mesh);
+            if (!entry) continue;
+        } else {
+            shape = static_cast<int>(r->Shape());
+            if (shape == static_cast<int>(BuiltinMesh::None)) {
+                if (!warnedUnknownMesh) {
+                    std::fprintf(stderr, "renderer: object \"%s\" names an unknown mesh \"%s\"\n",
+                                 r->Object().Name().c_str(), r->mesh.c_str());
+                    warnedUnknownMesh = true;
+                }
+                continue;
+            }
+        }
+        const Mat4 model = r->GetTransform().LocalToWorld();
+        Instance instance;
+        FillInstance(instance, model, *material);
+        ++stats.objects;
+        if (material->transparent) {
+            float depth = -(view * model[3]).z;
+            transparent.push_back({depth, shape, entry, instance});
+            ++stats.transparent;
+        } else if (entry) {
+            opaqueRuntime.emplace_back(entry, instance);
+        } else {
+            opaque[shape].push_back(instance);
+        }
+    }
+    std::stable_sort(transparent.begin(), transparent.end(),
+                     [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
+
+    // Every instance of the frame goes into one buffer: opaque shapes, opaque run-time
+    // meshes, then the transparent items in drawing order.
+    upload.clear();
+    std::array<std::size_t, kShapeCount> opaqueStart{};
+    for (int s = 0; s < kShapeCount; ++s) {
+        opaqueStart[s] = upload.size();
+        upload.insert(upload.end(), opaque[s].begin(), opaque[s].end());
+    }
+    std::size_t runtimeStart = upload.size();
+    for (const auto& item : opaqueRuntime) upload.push_back(item.second);
+    std::size_t transparentStart = upload.size();
+    for (const auto& item : transparent) upload.push_back(item.instance);
+    if (upload.empty()) return;
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    auto bytes = static_cast<GLsizeiptr>(upload.size() * sizeof(Instance));
+    if (bytes > instanceCapacity) {
+        instanceCapacity = bytes + bytes / 4;
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    } else {
+        // Orphan the old storage so the driver need not wait for last frame's draws.
+        glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload.data());
+
+    glUseProgram(program);
+    const Mat4 viewProjection =
+        camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * view;
+    glUniformMatrix4fv(uViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    if (light) {
+        Vec3 toLight = -light->Direction();
+        Vec3 colour = Vec3(light->colour) * light->intensity;
+        glUniform3f(uToLight, toLight.x, toLight.y, toLight.z);
+        glUniform3f(uLightColour, colour.r, colour.g, colour.b);
+        glUniform3f(uAmbient, light->ambient.r, light->ambient.g, light->ambient.b);
+    } else {
+        glUniform3f(uToLight, 0.0f, 1.0f, 0.0f);
+        glUniform3f(uLightColour, 0.0f, 0.0f, 0.0f);
+        glUniform3f(uAmbient, 1.0f, 1.0f, 1.0f);
+    }
+    glUniform1i(uTwoSided, 0);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The view matrix mirrors z (see Camera::ViewMatrix), so outward faces reach the screen
+    // clockwise.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    for (int s = 1; s < kShapeCount; ++s)
+        if (!opaque[s].empty()) DrawShape(s, opaqueStart[s], static_cast<GLsizei>(opaque[s].size()));
+    for (std::size_t i = 0; i < opaqueRuntime.size(); ++i) DrawRuntime(*opaqueRuntime[i].first, runtimeStart + i);
+
+    if (!transparent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (std::size_t i = 0; i < transparent.size();) {
+            const TransparentItem& item = transparent[i];
+            if (item.runtime) {
+                DrawRuntime(*item.runtime, transparentStart + i);
+                ++i;
+                continue;
+            }
+            // Neighbours in depth order with the same shape go in one instanced draw: instances
+            // are drawn in order, so blending stays back to front.
+            std::size_t end = i + 1;
+            while (end < transparent.size() && !transparent[end].runtime && transparent[end].shape == item.shape)
+                ++end;
+            DrawShape(item.shape, transparentStart + i, static_cast<GLsizei>(end - i));
+            i = end;
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+
+    // Buffers of run-time meshes unused for a while (their renderer gone) are freed.
+    constexpr std::uint64_t kIdleFramesBeforeFree = 120;
+    std::erase_if(runtime, [&](std::unique_ptr<RuntimeEntry>& entry) {
+        if (frame - entry->lastUsedFrame < kIdleFramesBeforeFree) return false;
+        for (auto it = runtimeByMesh.begin(); it != runtimeByMesh.end(); ++it) {
+            if (it->second == entry.get()) {
+                runtimeByMesh.erase(it);
+                break;
+            }
+        }
+        if (entry->gpu.vao) glDeleteVertexArrays(1, &entry->gpu.vao);
+        if (entry->gpu.vbo) glDeleteBuffers(1, &entry->gpu.vbo);
+        if (entry->gpu.ebo) glDeleteBuffers(1, &entry->gpu.ebo);
+        return true;
+    });
+}
+
+Renderer::Renderer() : _impl(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;  // GL objects are freed by DetachContext while it is current
+
+void Renderer::AttachContext() {
+    _impl->attached = true;
+    _impl->broken = false;
+}
+
+void Renderer::DetachContext() {
+    _impl->Release();
+    _impl->attached = false;
+}
+
+bool Renderer::HasContext() const { return _impl->attached; }
+
+void Renderer::SetViewport(int width, int height) {
+    _impl->width = std::max(1, width);
+    _impl->height = std::max(1, height);
+}
+
+const Renderer::Stats& Renderer::LastFrameStats() const { return _impl->stats; }
+
+void Renderer::Draw(Scene& scene) {
+    Impl& impl = *_impl;
+    if (!impl.attached || impl.broken) return;
+    if (!impl.initialised) {
+        impl.initialised = true;
+        if (!impl.Initialise()) {
+            impl.broken = true;
+            return;
+        }
+    }
+    impl.Collect(scene);
+    impl.Render();
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// The windowed frame loop: opens the window, gives the scene its Pointer and Renderer (reusing
+// ones the scene already has), and runs frames until the window closes, the scene asks to
+// quit, or the frame count is reached. While the window is unfocused, minimised or in the
+// background no frame runs and game time stands still; on return the frame timer restarts,
+// so there is no jump.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/input/PointerScript.h"
+
+namespace platform {
+
+class Scene;
+class Window;
+
+struct WindowedOptions {
+    int width = 540;
+    int height = 960;
+    std::string title = "Hollow Stacks";
+    // Fixed frame time in seconds for reproducible runs; 0 = the real time between frames.
+    float fixedDt = 0.0f;
+    int frames = 0;                      // stop after this many frames; 0 = run until closed
+    std::string screenshotPath;          // written once, at screenshotFrame, then the run goes on
+    int screenshotFrame = 0;             // 1-based; 0 = the last frame when `frames` is set, else 1
+    std::vector<PointerScriptEntry> script;  // fed to the pointer when not empty
+    bool vsync = true;
+    // Called every frame after the scene drew and before the buffers swap, with the GL context
+    // current (the tuning panel draws here).
+    std::function<void(Scene&, Window&)> onFrameDrawn;
+    // Called once the window exists and before the first frame, and once before it closes.
+    std::function<void(Scene&, Window&)> onWindowOpened;
+    std::function<void(Scene&, Window&)> onWindowClosing;
+    // Every window-system event (an SDL_Event), before the pointer sees it.
+    std::function<void(const void* event)> onEvent;
+};
+
+// Exit status of the windowed run.
+inline constexpr int kWindowedOk = 0;
+inline constexpr int kWindowedNoDisplay = 5;     // no window could be opened (message printed)
+inline constexpr int kWindowedScreenshotFailed = 6;
+
+// Runs the scene in a window; returns one of the statuses above. A screenshot that cannot be
+// written is reported on stderr at once; the run goes on and returns kWindowedScreenshotFailed.
+int RunWindowed(Scene& scene, const WindowedOptions& options);
+
+}  // namespace platform

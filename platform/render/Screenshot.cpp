@@ -1,0 +1,40 @@
+#include "platform/render/Screenshot.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+namespace platform {
+
+bool SaveScreenshot(const std::string& pngPath, std::string* error) {
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const int width = viewport[2];
+    const int height = viewport[3];
+    if (width <= 0 || height <= 0) {
+        if (error) *error = "nothing drawn to capture";
+        return false;
+    }
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    // Opaque RGB: a clear colour with alpha below 1 must not make the picture see-through.
+    glReadPixels(viewport[0], viewport[1], width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // GL's first row is the bottom one; PNG's is the top.
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    std::vector<unsigned char> flipped(pixels.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&flipped[static_cast<std::size_t>(y) * rowBytes],
+                    &pixels[static_cast<std::size_t>(height - 1 - y) * rowBytes], rowBytes);
+    errno = 0;
+    if (!stbi_write_png(pngPath.c_str(), width, height, 3, flipped.data(), static_cast<int>(rowBytes))) {
+        if (error) *error = pngPath + ": cannot write the screenshot" + (errno ? std::string(": ") + std::strerror(errno) : "");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,141 @@
+#include "platform/render/Window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "platform/input/Pointer.h"
+#include "platform/input/SdlPointerEvents.h"
+
+namespace platform {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    PointerEventFeeder feeder;
+    bool focused = true;
+    bool minimised = false;
+    bool background = false;
+};
+
+Window::Window() : _impl(std::make_unique<Impl>()) {}
+
+Window::~Window() {
+    if (_impl->context) SDL_GL_DeleteContext(_impl->context);
+    if (_impl->window) SDL_DestroyWindow(_impl->window);
+    // One window per process: closing it shuts the window system down completely, which also
+    // releases its desktop-bus connection.
+    SDL_Quit();
+}
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error) {
+    // A touch must reach the pointer once, as a finger, not again as a synthesised mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("cannot open the display: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Window> w(new Window());
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    flags |= options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    w->_impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+    if (!w->_impl->window) {
+        error = std::string("cannot create a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    w->_impl->context = SDL_GL_CreateContext(w->_impl->window);
+    if (!w->_impl->context) {
+        error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(w->_impl->window, w->_impl->context);
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    return w;
+}
+
+WindowEvents Window::Pump(Pointer* pointer, const std::function<void(const void*)>& forward) {
+    WindowEvents result;
+    SDL_Event e;
+    const bool wasActive = _impl->focused && !_impl->minimised && !_impl->background;
+    while (SDL_PollEvent(&e)) {
+        if (forward) forward(&e);
+        if (pointer) _impl->feeder.Feed(*pointer, &e, Width(), Height());
+        switch (e.type) {
+            case SDL_QUIT:
+                result.quit = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND:
+                _impl->background = true;
+                break;
+            case SDL_APP_WILLENTERFOREGROUND:
+            case SDL_APP_DIDENTERFOREGROUND:
+                _impl->background = false;
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_FOCUS_LOST: _impl->focused = false; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: _impl->focused = true; break;
+                    case SDL_WINDOWEVENT_MINIMIZED: _impl->minimised = true; break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_MAXIMIZED: _impl->minimised = false; break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: result.resized = true; break;
+                    case SDL_WINDOWEVENT_CLOSE: result.quit = true; break;
+                    default: break;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    const bool active = _impl->focused && !_impl->minimised && !_impl->background;
+    if (wasActive && !active) {
+        result.focusLost = true;
+        if (pointer && pointer->Held()) pointer->FeedUp();
+    } else if (!wasActive && active) {
+        result.focusGained = true;
+    }
+    if (pointer) pointer->SetScreenSize(Width(), Height());
+    return result;
+}
+
+void Window::WaitForEvent(int milliseconds) { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+void Window::SwapBuffers() { SDL_GL_SwapWindow(_impl->window); }
+
+int Window::Width() const {
+    int w = 0;
+    SDL_GetWindowSize(_impl->window, &w, nullptr);
+    return w;
+}
+
+int Window::Height() const {
+    int h = 0;
+    SDL_GetWindowSize(_impl->window, nullptr, &h);
+    return h;
+}
+
+int Window::DrawableWidth() const {
+    int w = 0;
+    SDL_GL_GetDrawableSize(_impl->window, &w, nullptr);
+    return w;
+}
+
+int Window::DrawableHeight() const {
+    int h = 0;
+    SDL_GL_GetDrawableSize(_impl->window, nullptr, &h);
+    return h;
+}
+
+bool Window::Focused() const { return _impl->focused && !_impl->minimised && !_impl->background; }
+void* Window::NativeWindow() const { return _impl->window; }
+void* Window::NativeContext() const { return _impl->context; }
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+
+// Process-wide progress values for game code. Backed by an installed Store, or
+// by an in-memory map when none is installed (the default, which tests use).
+
+#include <string_view>
+
+namespace platform {
+
+class Store;
+
+class Prefs {
+public:
+    // Routes all calls to store; null switches back to a fresh in-memory map.
+    // The store must outlive its installation.
+    static void Install(Store* store);
+
+    static bool HasKey(std::string_view key);
+    static int GetInt(std::string_view key, int fallback = 0);
+    // Returns false when the installed store could not make the value durable.
+    static bool SetInt(std::string_view key, int value);
+
+    // Drops every value in the in-memory map; no effect on an installed store.
+    static void ClearMemory();
+};
+
+}  // namespace platform

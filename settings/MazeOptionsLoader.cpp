@@ -1,0 +1,33 @@
+#include "settings/MazeOptionsLoader.h"
+
+#include "settings/SavePrefs.h"
+
+namespace game {
+
+using platform::Heading;
+using platform::Range;
+
+void MazeOptionsLoader::DeclareFields(platform::FieldVisitor& v) {
+    v("_mazeHeight", _mazeHeight, Range{4, 24}, Heading{"Maze Settings"});
+    v("_mazeWidth", _mazeWidth, Range{4, 24});
+    v("_additionalWallsToDestroy", _additionalWallsToDestroy, Range{0, 10},
+      Heading{"Chunk Settings"});
+    v("_radiusOfSpawnArea", _radiusOfSpawnArea, Range{0, 24});
+    v("_minCoinsInPack", _minCoinsInPack, Range{1, 10}, Heading{"Coins Settings"});
+    v("_maxCoinsInPack", _maxCoinsInPack, Range{1, 10});
+    v("_seedNumber", _seedNumber, Heading{"Seed Settings"});
+}
+
+void MazeOptionsLoader::OnCreate() {
+    MazeOptions::MazeWidth = _mazeWidth;
+    MazeOptions::MazeHeight = _mazeHeight;
+    MazeOptions::AdditionalWallsToDestroy = _additionalWallsToDestroy;
+    MazeOptions::RadiusOfSpawnAreaInChunk = _radiusOfSpawnArea;
+    MazeOptions::MinCoinsInPack = _minCoinsInPack;
+    MazeOptions::MaxCoinsInPack = _maxCoinsInPack;
+    _loadedOnce = true;
+    SavePrefs::SeedNumber = _seedNumber;
+    SavePrefs::SetLevelSeed();
+}
+
+}  // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+// Copies the level's layout settings into MazeOptions in its creation hook, then hands the seed
+// setting to SavePrefs, which fixes the level number and seeds the random generator before any
+// start hook runs.
+
+#include "platform/core/Component.h"
+#include "settings/MazeOptions.h"
+
+namespace game {
+
+class MazeOptionsLoader : public platform::Component {
+public:
+    void DeclareFields(platform::FieldVisitor& v) override;
+    void OnCreate() override;
+
+    // True once any MazeOptionsLoader has filled the record in this process.
+    static bool HasLoaded() { return _loadedOnce; }
+
+private:
+    static inline bool _loadedOnce = false;
+
+    int _mazeHeight = 0;
+    int _mazeWidth = 0;
+    int _additionalWallsToDestroy = 0;
+    int _radiusOfSpawnArea = 0;
+    int _minCoinsInPack = 0;
+    int _maxCoinsInPack = 0;
+    int _seedNumber = 0;
+};
+
+}  // namespace game

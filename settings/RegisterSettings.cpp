@@ -1,0 +1,23 @@
+#include "settings/RegisterSettings.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "settings/AIOptionsLoader.h"
+#include "settings/BookOptionsLoader.h"
+#include "settings/MazeOptionsLoader.h"
+#include "settings/PlayerOptionsLoader.h"
+
+namespace game {
+
+void RegisterSettings(platform::ComponentRegistry& registry) {
+    registry.Register<AIOptionsLoader>("AIOptionsLoader");
+    registry.Register<BookOptionsLoader>("BookOptionsLoader");
+    registry.Register<MazeOptionsLoader>("MazeOptionsLoader");
+    registry.Register<PlayerOptionsLoader>("PlayerOptionsLoader");
+    registry.RequireComponent("AIOptionsLoader", [] { return !AIOptionsLoader::HasLoaded(); });
+    registry.RequireComponent("BookOptionsLoader", [] { return !BookOptionsLoader::HasLoaded(); });
+    registry.RequireComponent("MazeOptionsLoader", [] { return !MazeOptionsLoader::HasLoaded(); });
+    registry.RequireComponent("PlayerOptionsLoader",
+                              [] { return !PlayerOptionsLoader::HasLoaded(); });
+}
+
+}  // namespace game

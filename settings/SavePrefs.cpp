@@ -1,0 +1,41 @@
+#include "settings/SavePrefs.h"
+
+#include "platform/core/Random.h"
+#include "platform/store/Prefs.h"
+
+namespace game {
+
+void SavePrefs::SetLevelSeed() {
+    if (SeedNumber < 0) {
+        // Reset launch: progress goes back to level 1 with an empty wallet.
+        SeedNumber = 1;
+        platform::Prefs::SetInt(_levelPrefsName, 1);
+        platform::Prefs::SetInt(_coinsPrefsName, 0);
+        _isTestLaunch = false;
+    } else if (SeedNumber == 0) {
+        // Normal launch: play the stored level; a stored 0 or less is ignored, not corrected.
+        int stored = platform::Prefs::HasKey(_levelPrefsName)
+                         ? platform::Prefs::GetInt(_levelPrefsName, 0)
+                         : 0;
+        SeedNumber = stored >= 1 ? stored : 1;
+        _isTestLaunch = false;
+    } else {
+        _isTestLaunch = true;
+    }
+    platform::Random::Seed(SeedNumber);
+}
+
+void SavePrefs::SaveCurrentLevel() {
+    if (SeedNumber > 0 && !_isTestLaunch) platform::Prefs::SetInt(_levelPrefsName, SeedNumber);
+}
+
+void SavePrefs::SaveCoins(int coins) {
+    if (!_isTestLaunch) platform::Prefs::SetInt(_coinsPrefsName, coins);
+}
+
+int SavePrefs::LoadCoins() {
+    return platform::Prefs::HasKey(_coinsPrefsName) ? platform::Prefs::GetInt(_coinsPrefsName, 0)
+                                                    : 0;
+}
+
+}  // namespace game

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "platform/store/Store.h"
+#include "store/TempDir.h"
+
+using nlohmann::json;
+using testutil::ReadBytes;
+using testutil::TempDir;
+using testutil::WriteBytes;
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs the game in `dir` with the arguments; the store is always given, so no test touches
+// the user's progress.
+Run RunGame(const TempDir& dir, const std::vector<std::string>& args) {
+    std::string command = "cd " + ShellQuote(dir.Path().string()) + " && " + ShellQuote(HS_GAME_EXE);
+    for (const std::string& arg : args) command += " " + ShellQuote(arg);
+    command += " >out.txt 2>err.txt </dev/null";
+    int status = std::system(command.c_str());
+    Run run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = ReadBytes(dir / "out.txt");
+    run.err = ReadBytes(dir / "err.txt");
+    return run;
+}
+
+json ReadJson(const std::string& path) {
+    std::string text = ReadBytes(path);
+    return json::parse(text, nullptr, /*allow_exceptions=*/false);
+}
+
+// Runs a short headless game on the store and returns its dump.
+json PlayAndDump(const TempDir& dir, const std::string& store, std::vector<std::string> extra,
+                 const std::string& dumpName = "dump.json") {
+    std::vector<std::string> args = {"--headless", "--frames", "3", "--store", store, "--dump", dumpName};
+    args.insert(args.end(), extra.begin(), extra.end());
+    Run run = RunGame(dir, args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return ReadJson(dir / dumpName);
+}
+
+void Seed(const std::string& store, std::initializer_list<std::pair<const char*, int>> values) {
+    auto opened = platform::Store::Open(store);
+    ASSERT_TRUE(opened.store) << opened.message;
+    for (auto& [key, value] : values) ASSERT_TRUE(opened.store->SetInt(key, value));
+}
+
+std::optional<int> Stored(const std::string& store, const char* key) {
+    auto opened = platform::Store::Open(store);
+    EXPECT_TRUE(opened.store) << opened.message;
+    return opened.store ? opened.store->Get(key) : std::nullopt;
+}
+
+}  // namespace
+
+TEST(GameRun, SameSeedGivesTheSameDumpTwice) {
+    TempDir dir;
+    json first = PlayAndDump(dir, dir / "s.db", {"--seed", "5"}, "a.json");
+    json second = PlayAndDump(dir, dir / "s.db", {"--seed", "5"}, "b.json");
+    ASSERT_TRUE(first.is_object());
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.value("level", -1), 5);
+}
+
+TEST(GameRun, DifferentSeedsGiveDifferentMazes) {
+    TempDir dir;
+    json five = PlayAndDump(dir, dir / "s.db", {"--seed", "5"}, "a.json");
+    json six = PlayAndDump(dir, dir / "s.db", {"--seed", "6"}, "b.json");
+    ASSERT_TRUE(five.contains("maze"));
+    EXPECT_NE(five["maze"], six["maze"]);
+}
+
+TEST(GameRun, SeedSettingDecidesLevelAndWhatIsStored) {
+    struct Case {
+        const char* seed;
+        std::optional<int> storedLevelBefore;
+        int levelPlayed;
+        std::optional<int> levelAfter;
+        std::optional<int> coinsAfter;
+    };
+    const std::vector<Case> cases = {
+        {"5", 7, 5, 7, 4},                          // test launch stores nothing
+        {"5", std::nullopt, 5, std::nullopt, 4},
+        {"-3", 7, 1, 1, 0},                         // reset launch
+        {"0", 7, 7, 7, 4},                          // normal launch plays the stored level
+        {"0", std::nullopt, 1, std::nullopt, 4},    // first run: level 1, nothing stored yet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("seed ") + c.seed);
+        TempDir dir;
+        std::string store = dir / "s.db";
+        Seed(store, {{"PlayerCoins", 4}});
+        if (c.storedLevelBefore) Seed(store, {{"CurrentLevel", *c.storedLevelBefore}});
+
+        Run run = RunGame(dir, {"--headless", "--frames", "3", "--store", store, "--seed", c.seed,
+                                "--dump", "dump.json"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ReadJson(dir / "dump.json").value("level", -1), c.levelPlayed);
+        EXPECT_EQ(run.out.rfind("level " + std::to_string(c.levelPlayed) + ":", 0), 0u) << run.out;
+        EXPECT_EQ(Stored(store, "CurrentLevel"), c.levelAfter);
+        EXPECT_EQ(Stored(store, "PlayerCoins"), c.coinsAfter);
+    }
+}
+
+TEST(GameRun, BadOptionExitsWithTwoNamingIt) {
+    TempDir dir;
+    Run run = RunGame(dir, {"--headless", "--frames", "many", "--store", dir / "s.db"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("--frames"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.db"));
+}
+
+TEST(GameRun, RefusedSceneDataExitsWithThreeAndLeavesTheStoreAlone) {
+    TempDir dir;
+    std::string store = dir / "s.db";
+    Seed(store, {{"CurrentLevel", 7}, {"PlayerCoins", 4}});
+    std::string before = ReadBytes(store);
+    // A reset launch would write the store if any hook ran before the refusal.
+    Run run = RunGame(dir, {"--headless", "--frames", "3", "--store", store, "--seed", "-3", "--set",
+                            "MazeOptionsLoader._mazeHeight=99", "--dump", "dump.json"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.err.find("_mazeHeight"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadBytes(store), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "dump.json"));
+}
+
+TEST(GameRun, GarbageStoreIsKeptBesideAndTheRunGoesOn) {
+    TempDir dir;
+    std::string store = dir / "s.db";
+    WriteBytes(store, "not a store at all");
+    Run run = RunGame(dir, {"--headless", "--store", store, "--seed", "0"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("s.db.damaged-"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.rfind("level 1:", 0), 0u) << run.out;
+    int kept = 0;
+    for (auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        if (entry.path().filename().string().starts_with("s.db.damaged-")) {
+            ++kept;
+            EXPECT_EQ(ReadBytes(entry.path().string()), "not a store at all");
+        }
+    }
+    EXPECT_EQ(kept, 1);
+}
+
+TEST(GameRun, UncreatableStoreExitsWithFour) {
+    TempDir dir;
+    WriteBytes(dir / "file", "x");
+    Run run = RunGame(dir, {"--headless", "--store", dir / "file/sub/s.db"});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_NE(run.err.find("file/sub/s.db"), std::string::npos) << run.err;
+}

@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavSurface.h"
+#include "platform/navigation/NavigationWorld.h"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kThickness = 0.1f;
+
+// An axis-aligned wall standing on the floor, 1 high, spanning [x0, x1] x [z0, z1].
+NavObstacleBox Block(float x0, float z0, float x1, float z1) {
+    NavObstacleBox b;
+    b.center = Vec3((x0 + x1) * 0.5f, 0.5f, (z0 + z1) * 0.5f);
+    b.halfExtents = Vec3((x1 - x0) * 0.5f, 0.5f, (z1 - z0) * 0.5f);
+    return b;
+}
+
+// Four walls of the given thickness around [x0, x1] x [z0, z1] (the walls straddle the edges).
+void AddRoom(std::vector<NavObstacleBox>& out, float x0, float z0, float x1, float z1) {
+    const float h = kThickness * 0.5f;
+    out.push_back(Block(x0 - h, z0 - h, x1 + h, z0 + h));
+    out.push_back(Block(x0 - h, z1 - h, x1 + h, z1 + h));
+    out.push_back(Block(x0 - h, z0 - h, x0 + h, z1 + h));
+    out.push_back(Block(x1 - h, z0 - h, x1 + h, z1 + h));
+}
+
+bool InsideAny(const std::vector<NavObstacleBox>& boxes, const Vec3& p) {
+    for (const auto& b : boxes) {
+        if (std::abs(p.x - b.center.x) < b.halfExtents.x &&
+            std::abs(p.z - b.center.z) < b.halfExtents.z)
+            return true;
+    }
+    return false;
+}
+
+float PathLength(const std::vector<Vec3>& corners) {
+    float total = 0.0f;
+    for (std::size_t i = 1; i < corners.size(); ++i) total += Distance(corners[i - 1], corners[i]);
+    return total;
+}
+
+// The L of an enclosed 4 x 4 square whose upper right 3 x 3 is one solid block.
+std::vector<NavObstacleBox> LCorridor() {
+    std::vector<NavObstacleBox> boxes;
+    AddRoom(boxes, 0, 0, 4, 4);
+    boxes.push_back(Block(1, 1, 4, 4));
+    return boxes;
+}
+
+// A winding corridor: walls across a 6 x 6 square with gaps at alternating ends, so a path
+// from bottom to top must zig-zag.
+std::vector<NavObstacleBox> Serpentine() {
+    std::vector<NavObstacleBox> boxes;
+    AddRoom(boxes, 0, 0, 6, 6);
+    const float h = kThickness * 0.5f;
+    for (int row = 1; row < 6; ++row) {
+        const float z = static_cast<float>(row);
+        if (row % 2 == 1) boxes.push_back(Block(-h, z - h, 5.0f + h, z + h));
+        else boxes.push_back(Block(1.0f - h, z - h, 6.0f + h, z + h));
+    }
+    return boxes;
+}
+
+class NavigationTest : public ::testing::Test {
+protected:
+    Scene scene;
+    NavigationWorld& world = scene.Service<NavigationWorld>();
+    NavBakeSettings settings;
+
+    void Bake(const std::vector<NavObstacleBox>& boxes) { ASSERT_TRUE(world.Bake(boxes, settings)); }
+
+    NavAgent& MakeAgent(const Vec3& at, float speed) {
+        SceneObject& o = scene.CreateObject("agent");
+        o.GetTransform().SetPosition(at);
+        NavAgent& agent = o.AddComponent<NavAgent>();
+        agent.speed = speed;
+        return agent;
+    }
+
+    // Runs whole physics steps of game time.
+    void Steps(int count) {
+        for (int i = 0; i < count; ++i) scene.Frame(Clock::kPhysicsStep);
+    }
+};
+
+TEST_F(NavigationTest, PathFollowsAnLShapedCorridorAndTurnsAtItsInnerCorner) {
+    Bake(LCorridor());
+    std::vector<Vec3> corners;
+    ASSERT_EQ(world.FindPath({3.5f, 0, 0.5f}, {0.5f, 0, 3.5f}, corners), NavPathStatus::Complete);
+    ASSERT_EQ(corners.size(), 3u);
+    EXPECT_NEAR(corners.front().x, 3.5f, 0.05f);
+    EXPECT_NEAR(corners.back().z, 3.5f, 0.05f);
+    // The turn hugs the block's corner at (1, 1), kept off it by about the agent radius.
+    const Vec3 turn = corners[1];
+    EXPECT_LT(turn.x, 1.0f);
+    EXPECT_LT(turn.z, 1.0f);
+    EXPECT_LT(Distance(turn, {1, 0, 1}), 0.45f);
+    for (const Vec3& c : corners) EXPECT_FLOAT_EQ(c.y, 0.0f);
+}
+
+TEST_F(NavigationTest, PathsThroughAWindingCorridorNeverCrossAWallAndAreNoShorterThanTheLine) {
+    const auto boxes = Serpentine();
+    Bake(boxes);
+    struct Case {
+        const char* name;
+        Vec3 from, to;
+    };
+    const Case cases[] = {
+        {"bottom to top", {0.5f, 0, 0.5f}, {5.5f, 0, 5.5f}},
+        {"top to bottom", {5.5f, 0, 5.5f}, {0.5f, 0, 0.5f}},
+        {"one bend", {5.5f, 0, 0.5f}, {5.5f, 0, 1.5f}},
+        {"same corridor", {1.0f, 0, 2.5f}, {4.0f, 0, 2.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Vec3> corners;
+        ASSERT_EQ(world.FindPath(c.from, c.to, corners), NavPathStatus::Complete);
+        ASSERT_GE(corners.size(), 2u);
+        EXPECT_LT(Distance(corners.back(), c.to), 0.05f);
+        EXPECT_GE(PathLength(corners) + 1e-4f, Distance(c.from, c.to));
+        for (std::size_t i = 1; i < corners.size(); ++i) {
+            const Vec3 a = corners[i - 1], b = corners[i];
+            const int samples = 1 + static_cast<int>(Distance(a, b) / 0.01f);
+            for (int s = 0; s <= samples; ++s) {
+                const Vec3 p = Lerp(a, b, static_cast<float>(s) / samples);
+                ASSERT_FALSE(InsideAny(boxes, p)) << "segment " << i << " enters a wall at "
+                                                  << p.x << ", " << p.z;
+            }
+        }
+    }
+    // The winding path is far longer than the straight line between its ends.
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(world.CalculatePath({0.5f, 0, 0.5f}, {0.5f, 0, 5.5f}, corners));
+    EXPECT_GT(PathLength(corners), 20.0f);
+}
+
+TEST_F(NavigationTest, PathIntoAClosedRoomIsPartialAndEndsAsCloseAsTheMeshAllows) {
+    std::vector<NavObstacleBox> boxes;
+    AddRoom(boxes, 0, 0, 6, 6);
+    AddRoom(boxes, 3, 1, 5.5f, 5);  // sealed; its west wall is the nearest to the goal
+    Bake(boxes);
+    const Vec3 goal{4, 0, 3};
+    std::vector<Vec3> corners;
+    EXPECT_EQ(world.FindPath({0.5f, 0, 3}, goal, corners), NavPathStatus::Partial);
+    ASSERT_GE(corners.size(), 2u);
+    // The end stands outside the room's west wall, which is 1 from the goal; the closest
+    // reachable points are the wall's thickness and the agent radius further out.
+    const Vec3 end = corners.back();
+    EXPECT_LT(end.x, 3.0f);
+    EXPECT_NEAR(Distance(end, goal), 1.0f + kThickness * 0.5f + settings.agentRadius, 0.15f);
+    // A partial path still counts as a path for the path-only query.
+    EXPECT_TRUE(world.CalculatePath({0.5f, 0, 3}, goal, corners));
+
+    NavAgent& agent = MakeAgent({0.5f, 0, 3}, 2.0f);
+    ASSERT_TRUE(agent.SetDestination(goal));
+    EXPECT_TRUE(agent.HasPath());
+    Steps(150);
+    EXPECT_FALSE(agent.HasPath());
+    EXPECT_LT(Distance(agent.GetTransform().Position(), end), 0.01f);
+}
+
+TEST_F(NavigationTest, QueriesWithoutAMeshOrFarFromItFindNothing) {
+    std::vector<Vec3> corners{{1, 2, 3}};
+    EXPECT_FALSE(world.CalculatePath({0, 0, 0}, {1, 0, 1}, corners));
+    EXPECT_TRUE(corners.empty());
+    EXPECT_FALSE(world.NearestPoint({0, 0, 0}, 5.0f).has_value());
+
+    settings.boundsMin = {0, 0, 0};
+    settings.boundsMax = {4, 0, 4};
+    Bake({});
+    EXPECT_EQ(world.FindPath({50, 0, 50}, {1, 0, 1}, corners), NavPathStatus::None);
+    EXPECT_TRUE(corners.empty());
+    EXPECT_FALSE(world.NearestPoint({10, 0, 2}, 1.0f).has_value());
+    const auto near = world.NearestPoint({4.5f, 0.2f, 2}, 1.0f);
+    ASSERT_TRUE(near.has_value());
+    EXPECT_LT(near->x, 4.0f);
+    EXPECT_NEAR(near->z, 2.0f, 1e-3f);
+}
+
+TEST_F(NavigationTest, BakeRefusesUnusableInputAndKeepsNoMesh) {
+    Bake(LCorridor());
+    struct Case {
+        const char* name;
+        NavBakeSettings settings;
+        std::vector<NavObstacleBox> boxes;
+    };
+    NavBakeSettings zeroCell;
+    zeroCell.cellSize = 0.0f;
+    NavBakeSettings tooWide;  // a radius that erodes every corridor away
+    tooWide.agentRadius = 0.6f;
+    const Case cases[] = {
+        {"no obstacles and no bounds", NavBakeSettings{}, {}},
+        {"zero cell size", zeroCell, LCorridor()},
+        {"radius wider than the corridors", tooWide, Serpentine()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(world.Bake(LCorridor(), settings));
+        const auto before = world.MeshVersion();
+        EXPECT_FALSE(world.Bake(c.boxes, c.settings));
+        EXPECT_FALSE(world.HasMesh());
+        EXPECT_EQ(world.PolygonCount(), 0);
+        EXPECT_NE(world.MeshVersion(), before);
+    }
+}
+
+TEST_F(NavigationTest, AgentWalksToItsDestinationAtItsSpeedThenHasNoPath) {
+    settings.boundsMin = {0, 0, 0};
+    settings.boundsMax = {6, 0, 6};
+    Bake({});
+    NavAgent& agent = MakeAgent({1, 0, 1}, 2.0f);
+    ASSERT_TRUE(agent.SetDestination({4, 0, 1}));
+    EXPECT_TRUE(agent.HasPath());
+    ASSERT_EQ(agent.Corners().size(), 2u);
+    EXPECT_EQ(agent.Corners().front(), Vec3(1, 0, 1));
+
+    Steps(50);  // one second
+    const Vec3 p = agent.GetTransform().Position();
+    EXPECT_NEAR(p.x, 3.0f, 1e-3f);
+    EXPECT_NEAR(p.z, 1.0f, 1e-4f);
+    EXPECT_TRUE(agent.HasPath());
+    EXPECT_NEAR(agent.Velocity().x, 2.0f, 1e-3f);
+    EXPECT_EQ(agent.Corners().front(), p);
+    // Facing +x, the travel direction.
+    EXPECT_NEAR(agent.GetTransform().Forward().x, 1.0f, 1e-3f);
+
+    Steps(26);
+    EXPECT_FALSE(agent.HasPath());
+    EXPECT_TRUE(agent.Corners().empty());
+    EXPECT_LT(Distance(agent.GetTransform().Position(), {4, 0, 1}), 1e-3f);
+    EXPECT_EQ(agent.Velocity(), Vec3(0.0f));
+}
+
+TEST_F(NavigationTest, AgentWalksAroundTheCornerOfAnLCorridorKeepingItsHeight) {
+    Bake(LCorridor());
+    NavAgent& agent = MakeAgent({3.5f, 0.25f, 0.5f}, 1.5f);
+    ASSERT_TRUE(agent.SetDestination({0.5f, 0, 3.5f}));
+    EXPECT_EQ(agent.Corners().size(), 3u);
+    Steps(300);
+    EXPECT_FALSE(agent.HasPath());
+    const Vec3 p = agent.GetTransform().Position();
+    EXPECT_NEAR(p.x, 0.5f, 0.05f);
+    EXPECT_NEAR(p.z, 3.5f, 0.05f);
+    EXPECT_FLOAT_EQ(p.y, 0.25f);
+}
+
+TEST_F(NavigationTest, StoppingDistanceEndsThePathShortOfTheDestination) {
+    settings.boundsMin = {0, 0, 0};
+    settings.boundsMax = {6, 0, 6};
+    Bake({});
+    NavAgent& agent = MakeAgent({1, 0, 1}, 2.0f);
+    agent.stoppingDistance = 0.5f;
+    ASSERT_TRUE(agent.SetDestination({4, 0, 1}));
+    Steps(100);
+    EXPECT_FALSE(agent.HasPath());
+    EXPECT_NEAR(agent.GetTransform().Position().x, 3.5f, 1e-3f);
+}
+
+TEST_F(NavigationTest, ZeroSpeedHoldsTheAgentAndKeepsItsPathAndResetPathStopsIt) {
+    settings.boundsMin = {0, 0, 0};
+    settings.boundsMax = {6, 0, 6};
+    Bake({});
+    NavAgent& agent = MakeAgent({1, 0, 1}, 2.0f);
+    ASSERT_TRUE(agent.SetDestination({5, 0, 1}));
+    Steps(10);
+    const Vec3 paused = agent.GetTransform().Position();
+    agent.SetSpeed(0.0f);
+    Steps(20);
+    EXPECT_EQ(agent.GetTransform().Position(), paused);
+    EXPECT_TRUE(agent.HasPath());
+    EXPECT_EQ(agent.Velocity(), Vec3(0.0f));
+
+    agent.SetSpeed(2.0f);
+    Steps(5);
+    EXPECT_GT(agent.GetTransform().Position().x, paused.x);
+    agent.ResetPath();
+    EXPECT_FALSE(agent.HasPath());
+    const Vec3 stopped = agent.GetTransform().Position();
+    Steps(20);
+    EXPECT_EQ(agent.GetTransform().Position(), stopped);
+}
+
+TEST_F(NavigationTest, DestinationWithoutAPathLeavesTheAgentWithoutOne) {
+    NavAgent& agent = MakeAgent({1, 0, 1}, 2.0f);
+    EXPECT_FALSE(agent.SetDestination({3, 0, 3}));  // nothing baked yet
+    EXPECT_FALSE(agent.HasPath());
+
+    settings.boundsMin = {0, 0, 0};
+    settings.boundsMax = {6, 0, 6};
+    Bake({});
+    ASSERT_TRUE(agent.SetDestination({5, 0, 5}));
+    agent.GetTransform().SetPosition({40, 0, 40});  // carried far off the mesh
+    EXPECT_FALSE(agent.SetDestination({3, 0, 3}));
+    EXPECT_FALSE(agent.HasPath());
+    EXPECT_TRUE(agent.Corners().empty());
+}
+
+TEST_F(NavigationTest, RemovingAWallAndBakingAgainOpensTheWayForAWalkingAgent) {
+    std::vector<NavObstacleBox> boxes;
+    AddRoom(boxes, 0, 0, 6, 2);
+    boxes.push_back(Block(2.95f, -0.05f, 3.05f, 2.05f));  // splits the room in two
+    Bake(boxes);
+    const Vec3 goal{5, 0, 1};
+    std::vector<Vec3> corners;
+    EXPECT_EQ(world.FindPath({1, 0, 1}, goal, corners), NavPathStatus::Partial);
+
+    NavAgent& agent = MakeAgent({1, 0, 1}, 2.0f);
+    ASSERT_TRUE(agent.SetDestination(goal));
+    Steps(10);
+    EXPECT_TRUE(agent.HasPath());
+
+    boxes.pop_back();
+    Bake(boxes);
+    EXPECT_EQ(world.FindPath({1, 0, 1}, goal, corners), NavPathStatus::Complete);
+    Steps(150);
+    EXPECT_FALSE(agent.HasPath());
+    EXPECT_LT(Distance(agent.GetTransform().Position(), goal), 0.01f);
+}
+
+TEST_F(NavigationTest, SurfaceBakesIntoTheSceneWorldAndTellsWhetherItsMeshIsCurrent) {
+    SceneObject& o = scene.CreateObject("surface");
+    NavSurface& surface = o.AddComponent<NavSurface>();
+    EXPECT_FALSE(surface.IsBaked());
+    EXPECT_EQ(surface.PolygonCount(), 0);
+    ASSERT_TRUE(surface.BakeObstacles(Serpentine()));
+    EXPECT_TRUE(surface.IsBaked());
+    EXPECT_GT(surface.PolygonCount(), 0);
+    EXPECT_EQ(surface.PolygonCount(), world.PolygonCount());
+
+    world.Bake(LCorridor(), settings);  // someone else's bake replaces it
+    EXPECT_FALSE(surface.IsBaked());
+    EXPECT_EQ(surface.PolygonCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/render/BuiltinShapes.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+
+using platform::BuiltinMesh;
+using platform::Mesh;
+using platform::Vec2;
+using platform::Vec3;
+
+TEST(Mesh, RecalculatedNormalsFollowTheTriangleWinding) {
+    Mesh mesh;
+    // A quad on the floor wound clockwise seen from above: its front faces up.
+    std::vector<Vec3> vertices{{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}, {5, 5, 5}};
+    std::vector<int> triangles{0, 1, 2, 0, 2, 3};
+    mesh.SetVertices(vertices);
+    mesh.SetTriangles(triangles);
+    mesh.RecalculateNormals();
+    ASSERT_EQ(mesh.Normals().size(), vertices.size());
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(mesh.Normals()[i].y, 1.0f, 1e-6f);
+    }
+    EXPECT_EQ(mesh.Normals()[4], Vec3(0.0f));  // used by no triangle
+}
+
+TEST(Mesh, ValidOnlyWithWholeTrianglesOfExistingVertices) {
+    struct Case {
+        const char* name;
+        std::vector<int> triangles;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"whole triangles", {0, 1, 2}, true},
+        {"empty", {}, true},
+        {"partial triangle", {0, 1, 2, 0}, false},
+        {"negative index", {0, -1, 2}, false},
+        {"index past the vertices", {0, 1, 3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Mesh mesh;
+        std::vector<Vec3> vertices{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+        mesh.SetVertices(vertices);
+        mesh.SetTriangles(c.triangles);
+        EXPECT_EQ(mesh.IsValid(), c.valid);
+    }
+}
+
+TEST(Mesh, SameSizedRebuildReusesItsStorageAndBumpsTheVersion) {
+    Mesh mesh;
+    std::vector<Vec3> vertices(400, Vec3(1.0f));
+    mesh.SetVertices(vertices);
+    const Vec3* storage = mesh.Vertices().data();
+    auto version = mesh.Version();
+    vertices[7] = Vec3(2.0f);
+    mesh.SetVertices(vertices);
+    EXPECT_EQ(mesh.Vertices().data(), storage);
+    EXPECT_GT(mesh.Version(), version);
+    EXPECT_EQ(mesh.Vertices()[7], Vec3(2.0f));
+}
+
+TEST(BuiltinShapes, HaveTheDocumentedSizesAndOutwardWinding) {
+    struct Case {
+        BuiltinMesh shape;
+        const char* name;
+        Vec3 min;
+        Vec3 max;
+    };
+    const Case cases[] = {
+        {BuiltinMesh::Box, "box", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {BuiltinMesh::Sphere, "sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        {BuiltinMesh::Cylinder, "cylinder", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
+        {BuiltinMesh::Capsule, "capsule", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
+        {BuiltinMesh::Plane, "plane", {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::BuiltinMeshFromName(c.name), c.shape);
+        platform::ShapeGeometry g = platform::BuildShape(c.shape);
+        ASSERT_FALSE(g.indices.empty());
+        Vec3 lo(1e9f);
+        Vec3 hi(-1e9f);
+        for (const Vec3& p : g.positions) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        EXPECT_NEAR(glm::distance(lo, c.min), 0.0f, 1e-5f);
+        EXPECT_NEAR(glm::distance(hi, c.max), 0.0f, 1e-5f);
+        int inward = 0;
+        for (std::size_t i = 0; i < g.indices.size(); i += 3) {
+            unsigned a = g.indices[i], b = g.indices[i + 1], d = g.indices[i + 2];
+            Vec3 face = glm::cross(g.positions[b] - g.positions[a], g.positions[d] - g.positions[a]);
+            if (glm::dot(face, g.normals[a] + g.normals[b] + g.normals[d]) <= 0.0f) ++inward;
+        }
+        EXPECT_EQ(inward, 0);
+    }
+    EXPECT_EQ(platform::BuiltinMeshFromName("teapot"), BuiltinMesh::None);
+}
+
+TEST(Camera, ScreenPointsFollowTheEngineAxes) {
+    platform::Scene scene;
+    auto& camera = scene.CreateObject("camera").AddComponent<platform::Camera>();
+    const Vec2 screen(540, 960);
+    struct Case {
+        const char* name;
+        Vec3 world;
+        int sideX;  // -1 left of centre, 0 centre, 1 right
+        int sideY;  // -1 below, 0 centre, 1 above
+    };
+    const Case cases[] = {
+        {"ahead", {0, 0, 5}, 0, 0},
+        {"right (+x)", {1, 0, 5}, 1, 0},
+        {"left", {-1, 0, 5}, -1, 0},
+        {"up", {0, 1, 5}, 0, 1},
+        {"down", {0, -1, 5}, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Vec3 p = camera.WorldToScreenPoint(c.world, screen);
+        EXPECT_NEAR(p.z, 5.0f, 1e-4f);
+        auto side = [](float v, float centre) { return v > centre + 0.5f ? 1 : v < centre - 0.5f ? -1 : 0; };
+        EXPECT_EQ(side(p.x, 270.0f), c.sideX);
+        EXPECT_EQ(side(p.y, 480.0f), c.sideY);
+    }
+    EXPECT_LT(camera.WorldToScreenPoint(Vec3(0, 0, -5), screen).z, 0.0f);
+}
+
+TEST(Camera, ScreenPointToRayPassesThroughThePointItCameFrom) {
+    platform::Scene scene;
+    auto& object = scene.CreateObject("camera");
+    object.GetTransform().SetPosition(Vec3(1, 7, -5));
+    object.GetTransform().LookAt(Vec3(0, 0, 2));
+    auto& camera = object.AddComponent<platform::Camera>();
+    const Vec2 screen(540, 960);
+    const Vec3 target(0.5f, 0.0f, 3.0f);
+    Vec3 onScreen = camera.WorldToScreenPoint(target, screen);
+    Vec3 origin, direction;
+    camera.ScreenPointToRay(Vec2(onScreen), screen, origin, direction);
+    Vec3 toTarget = glm::normalize(target - origin);
+    EXPECT_GT(glm::dot(toTarget, direction), 0.99999f);
+}

@@ -1,0 +1,218 @@
+// Drawing tests; they need a display (the build runs them under xvfb-run when it can) and
+// skip when no window can be opened.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "platform/core/Scene.h"
+#include "platform/input/Pointer.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/RunWindowed.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
+
+using namespace platform;
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+std::string TempPath(const std::string& name) {
+    return (std::filesystem::temp_directory_path() /
+            ("hs_render_" + std::to_string(::getpid()) + "_" + name))
+        .string();
+}
+
+// A captured frame, read back from the PNG the screenshot wrote (row 0 = top).
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<unsigned char, void (*)(void*)> pixels{nullptr, stbi_image_free};
+    Rgb At(int x, int yFromTop) const {
+        const unsigned char* p = pixels.get() + (static_cast<std::size_t>(yFromTop) * width + x) * 3;
+        return {p[0], p[1], p[2]};
+    }
+    Rgb Centre() const { return At(width / 2, height / 2); }
+};
+
+Picture Load(const std::string& path) {
+    Picture picture;
+    int channels = 0;
+    picture.pixels.reset(stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3));
+    return picture;
+}
+
+Rgb ToRgb(Vec3 c) {
+    return {static_cast<int>(c.r * 255.0f + 0.5f), static_cast<int>(c.g * 255.0f + 0.5f),
+            static_cast<int>(c.b * 255.0f + 0.5f)};
+}
+
+void ExpectColour(const Rgb& actual, const Rgb& expected) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 3) << "channel " << i;
+}
+
+MeshRenderer& AddShape(Scene& scene, const char* mesh, Vec3 position, Vec3 scale, Material material) {
+    SceneObject& o = scene.CreateObject(mesh);
+    o.GetTransform().SetPosition(position);
+    o.GetTransform().SetLocalScale(scale);
+    auto& r = o.AddComponent<MeshRenderer>();
+    r.mesh = mesh;
+    r.SetMaterial(std::make_shared<Material>(material), "test");
+    return r;
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowOptions options;
+        options.width = 120;
+        options.height = 200;
+        options.vsync = false;
+        std::string error;
+        _window = Window::Create(options, error);
+        if (!_window) GTEST_SKIP() << "no display to draw on (" << error << "); run under xvfb-run";
+        _renderer.AttachContext();
+        _renderer.SetViewport(_window->DrawableWidth(), _window->DrawableHeight());
+        SceneObject& cameraObject = _scene.CreateObject("camera");
+        cameraObject.GetTransform().SetPosition(Vec3(0, 0, -3));
+        _camera = &cameraObject.AddComponent<Camera>();
+        _camera->clearColour = Vec4(0.1f, 0.3f, 0.2f, 1.0f);
+    }
+    void TearDown() override {
+        if (_window) _renderer.DetachContext();
+    }
+    Picture DrawAndCapture(const std::string& name) {
+        _renderer.Draw(_scene);
+        std::string path = TempPath(name + ".png");
+        std::string error;
+        EXPECT_TRUE(SaveScreenshot(path, &error)) << error;
+        Picture picture = Load(path);
+        std::filesystem::remove(path);
+        EXPECT_EQ(picture.width, _window->DrawableWidth());
+        return picture;
+    }
+
+    std::unique_ptr<Window> _window;
+    Renderer _renderer;
+    Scene _scene;
+    Camera* _camera = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RenderTest, LitBoxShowsItsLitColourAgainstTheClearColour) {
+    SceneObject& lightObject = _scene.CreateObject("light");  // shines along +z, onto the box's front
+    auto& light = lightObject.AddComponent<DirectionalLight>();
+    light.colour = Vec4(1.0f);
+    light.intensity = 0.5f;
+    light.ambient = Vec4(0.25f, 0.25f, 0.25f, 1.0f);
+    AddShape(_scene, "box", Vec3(0), Vec3(1), Material{Vec4(0.4f, 0.2f, 0.6f, 1.0f), true, false});
+    // A small unlit marker above the box shows the picture is the right way up.
+    const Vec3 markerAt(0.0f, 1.1f, 0.0f);
+    AddShape(_scene, "box", markerAt, Vec3(0.15f), Material{Vec4(1, 0, 0, 1), false, false});
+
+    Picture picture = DrawAndCapture("lit");
+    ASSERT_TRUE(picture.pixels);
+    ExpectColour(picture.Centre(), ToRgb(Vec3(0.4f, 0.2f, 0.6f) * 0.75f));
+    ExpectColour(picture.At(1, 1), ToRgb(Vec3(0.1f, 0.3f, 0.2f)));
+    ExpectColour(picture.At(picture.width - 2, picture.height - 2), ToRgb(Vec3(0.1f, 0.3f, 0.2f)));
+    Vec3 marker = _camera->WorldToScreenPoint(markerAt - Vec3(0, 0, 0.075f),
+                                              Vec2(picture.width, picture.height));
+    ExpectColour(picture.At(static_cast<int>(marker.x), picture.height - 1 - static_cast<int>(marker.y)),
+                 Rgb{255, 0, 0});
+    EXPECT_EQ(_renderer.LastFrameStats().objects, 2);
+    EXPECT_EQ(_renderer.LastFrameStats().drawCalls, 1);  // both boxes in one batch
+}
+
+TEST_F(RenderTest, TransparentObjectsBlendOverOpaqueOnesFarthestFirst) {
+    _camera->clearColour = Vec4(0, 0, 0, 1);
+    // Scene order deliberately nearest first and the opaque wall last.
+    AddShape(_scene, "box", Vec3(0, 0, 0), Vec3(1, 1, 0.1f), Material{Vec4(0, 1, 0, 0.5f), false, true});
+    AddShape(_scene, "box", Vec3(0, 0, 1), Vec3(1, 1, 0.1f), Material{Vec4(0, 0, 1, 0.5f), false, true});
+    AddShape(_scene, "box", Vec3(0, 0, 3), Vec3(10, 10, 0.1f), Material{Vec4(1, 0, 0, 1), false, false});
+
+    Picture picture = DrawAndCapture("transparent");
+    ASSERT_TRUE(picture.pixels);
+    // red, then blue over it, then green over both
+    ExpectColour(picture.Centre(), ToRgb(Vec3(0.25f, 0.5f, 0.25f)));
+    EXPECT_EQ(_renderer.LastFrameStats().transparent, 2);
+}
+
+TEST_F(RenderTest, RuntimeMeshIsDrawnRebuiltAndSkippedWhenBroken) {
+    _camera->clearColour = Vec4(0, 0, 0, 1);
+    auto mesh = std::make_shared<Mesh>();
+    auto square = [&](float x0, float x1) {
+        std::vector<Vec3> vertices{{x0, -0.3f, 0}, {x0, 0.3f, 0}, {x1, 0.3f, 0}, {x1, -0.3f, 0}};
+        std::vector<int> triangles{0, 1, 2, 0, 2, 3};
+        mesh->SetVertices(vertices);
+        mesh->SetTriangles(triangles);
+        mesh->RecalculateNormals();
+    };
+    square(-0.3f, 0.3f);
+    MeshRenderer& r = AddShape(_scene, "box", Vec3(0), Vec3(1), Material{Vec4(1, 1, 0, 1), false, false});
+    r.SetRuntimeMesh(mesh);
+
+    ExpectColour(DrawAndCapture("fan1").Centre(), Rgb{255, 255, 0});
+    square(0.2f, 0.4f);  // same size, moved off the centre
+    ExpectColour(DrawAndCapture("fan2").Centre(), Rgb{0, 0, 0});
+    square(-0.3f, 0.3f);
+    std::vector<int> broken{0, 1, 9};
+    mesh->SetTriangles(broken);
+    ExpectColour(DrawAndCapture("fan3").Centre(), Rgb{0, 0, 0});
+    EXPECT_EQ(_renderer.LastFrameStats().objects, 0);
+}
+
+namespace {
+
+// Counts frames and remembers what the pointer showed on the first one.
+class FrameProbe : public Component {
+public:
+    int frames = 0;
+    bool pressSeenOnFirstFrame = false;
+    void OnFrame() override {
+        if (frames++ == 0) pressSeenOnFirstFrame = GetScene().Service<Pointer>().WentDown();
+    }
+};
+
+}  // namespace
+
+TEST(RunWindowed, RunsTheFramesAskedFeedsTheScriptAndWritesTheScreenshot) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (DISPLAY unset); run under xvfb-run";
+    Scene scene;
+    auto& probe = scene.CreateObject("probe").AddComponent<FrameProbe>();
+    SceneObject& cameraObject = scene.CreateObject("camera");
+    cameraObject.AddComponent<Camera>().clearColour = Vec4(0, 0, 1, 1);
+
+    WindowedOptions options;
+    options.width = 90;
+    options.height = 160;
+    options.fixedDt = 1.0f / 60.0f;
+    options.frames = 3;
+    options.screenshotFrame = 2;
+    options.screenshotPath = TempPath("run.png");
+    options.script = {{0.0, PointerScriptEntry::Down, Vec2(10, 10), true}};
+    int drawnCallbacks = 0;
+    options.onFrameDrawn = [&](Scene&, Window&) { ++drawnCallbacks; };
+
+    int status = RunWindowed(scene, options);
+    if (status == kWindowedNoDisplay) GTEST_SKIP() << "no window could be opened";
+    EXPECT_EQ(status, kWindowedOk);
+    EXPECT_EQ(probe.frames, 3);
+    EXPECT_EQ(drawnCallbacks, 3);
+    EXPECT_TRUE(probe.pressSeenOnFirstFrame);
+    Picture picture = Load(options.screenshotPath);
+    ASSERT_TRUE(picture.pixels);
+    EXPECT_EQ(picture.width, 90);
+    ExpectColour(picture.Centre(), Rgb{0, 0, 255});
+    std::filesystem::remove(options.screenshotPath);
+}

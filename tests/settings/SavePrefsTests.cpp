@@ -1,0 +1,91 @@
+// Level seed decisions and what gets stored in each kind of launch.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/core/Random.h"
+#include "platform/store/Prefs.h"
+#include "settings/SavePrefs.h"
+
+namespace {
+
+using game::SavePrefs;
+using platform::Prefs;
+
+std::optional<int> Stored(const char* key) {
+    if (!Prefs::HasKey(key)) return std::nullopt;
+    return Prefs::GetInt(key, 0);
+}
+
+// True when the shared generator's next output is the first output of `seed`.
+bool SeededWith(int seed) {
+    std::uint32_t next = platform::Random::NextUInt();
+    platform::Random::Seed(seed);
+    return next == platform::Random::NextUInt();
+}
+
+struct SeedCase {
+    const char* name;
+    int seedSetting;
+    std::optional<int> storedLevel;
+    int expectedLevel;
+    bool testLaunch;
+    std::optional<int> levelAfter;
+    std::optional<int> coinsAfter;
+};
+
+TEST(SavePrefs, SeedSettingDecidesTheLevelTheStoreAndTheRandomSeed) {
+    const SeedCase cases[] = {
+        {"first run, normal launch", 0, std::nullopt, 1, false, std::nullopt, std::nullopt},
+        {"normal launch plays the stored level", 0, 7, 7, false, 7, std::nullopt},
+        {"stored 0 is ignored, not corrected", 0, 0, 1, false, 0, std::nullopt},
+        {"stored negative is ignored", 0, -4, 1, false, -4, std::nullopt},
+        {"test launch neither reads nor writes", 5, 9, 5, true, 9, std::nullopt},
+        {"reset launch", -3, 9, 1, false, 1, 0},
+    };
+    for (const SeedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prefs::ClearMemory();
+        if (c.storedLevel) Prefs::SetInt("CurrentLevel", *c.storedLevel);
+        SavePrefs::SeedNumber = c.seedSetting;
+        SavePrefs::SetLevelSeed();
+        EXPECT_EQ(SavePrefs::SeedNumber, c.expectedLevel);
+        EXPECT_EQ(SavePrefs::IsTestLaunch(), c.testLaunch);
+        EXPECT_EQ(Stored("CurrentLevel"), c.levelAfter);
+        EXPECT_EQ(Stored("PlayerCoins"), c.coinsAfter);
+        EXPECT_TRUE(SeededWith(c.expectedLevel));
+    }
+}
+
+TEST(SavePrefs, TestLaunchStoresNeitherLevelNorCoinsButReadsTheWallet) {
+    Prefs::ClearMemory();
+    Prefs::SetInt("CurrentLevel", 3);
+    Prefs::SetInt("PlayerCoins", 40);
+    SavePrefs::SeedNumber = 5;
+    SavePrefs::SetLevelSeed();
+    SavePrefs::SeedNumber += 1;
+    SavePrefs::SaveCurrentLevel();
+    SavePrefs::SaveCoins(41);
+    EXPECT_EQ(Stored("CurrentLevel"), 3);
+    EXPECT_EQ(Stored("PlayerCoins"), 40);
+    EXPECT_EQ(SavePrefs::LoadCoins(), 40);
+}
+
+TEST(SavePrefs, NormalLaunchStoresTheAdvancedLevelAndEveryCoinTotal) {
+    Prefs::ClearMemory();
+    SavePrefs::SeedNumber = 0;
+    SavePrefs::SetLevelSeed();
+    EXPECT_EQ(SavePrefs::LoadCoins(), 0) << "a missing wallet reads as 0";
+    SavePrefs::SaveCoins(2);
+    SavePrefs::SeedNumber += 1;
+    SavePrefs::SaveCurrentLevel();
+    EXPECT_EQ(Stored("CurrentLevel"), 2);
+    EXPECT_EQ(Stored("PlayerCoins"), 2);
+
+    // The next attempt plays the stored level.
+    SavePrefs::SeedNumber = 0;
+    SavePrefs::SetLevelSeed();
+    EXPECT_EQ(SavePrefs::SeedNumber, 2);
+}
+
+}  // namespace
