@@ -23,7 +23,7 @@ const Spec kSpecs[] = {
     {"--dt", "S", "seconds per frame (default 1/60)"},
     {"--scene", "FILE", "level scene to load (default: the shipped level)"},
     {"--store", "FILE", "progress store (default $XDG_DATA_HOME/hollow-stacks/progress.db)"},
-    {"--seed", "N", "level seed: 0 plays the stored level, N > 0 replays level N storing nothing, N < 0 resets to level 1"},
+    {"--seed", "N", "level seed: 0 stored level, > 0 that level storing nothing, < 0 reset to 1"},
     {"--set", "[OBJECT_ID:]COMPONENT.FIELD=VALUE", "override a scene field (repeatable)"},
     {"--dump", "FILE", "write a JSON report of the level when the run ends"},
     {"--input", "FILE", "pointer script to play"},

@@ -13,10 +13,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
-
-namespace platform {
-class NavSurface;
-}
+#include "platform/navigation/NavSurface.h"
 
 namespace game {
 

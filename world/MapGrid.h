@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "maze/Grid2D.h"
+#include "maze/MazeGenerator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Ref.h"
 
 namespace game {
-
-class MazeGenerator;
 
 class MapGrid : public platform::Component {
 public:

@@ -59,7 +59,7 @@ std::string Component::TypeName() const { return RegisteredTypeName(typeid(*this
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;
-    if (_object) _object->GetScene().RefreshComponent(*this);
+    if (_object) _object->GetScene().RefreshComponent(*this, false);
 }
 
 bool Component::IsActiveAndEnabled() const {

@@ -63,7 +63,7 @@ private:
     static Key MethodKey(M method) {
         static_assert(sizeof(M) <= sizeof(Key), "member pointer larger than expected");
         Key k;
-        std::memcpy(&k, &method, sizeof(M));
+        std::memcpy(static_cast<void*>(&k), &method, sizeof(M));
         return k;
     }
     void RemoveLast(const void* owner, Key key) {

@@ -106,6 +106,9 @@ struct NextPhysicsStep {
     void await_resume() const noexcept {}
 };
 struct WaitRoutine {
+    // A constructor rather than aggregate initialisation: g++ 12 destroys an aggregate
+    // awaiter's members twice when it is a temporary in a co_await expression.
+    WaitRoutine(RoutineHandle handle) : other(std::move(handle)) {}
     RoutineHandle other;
     bool await_ready() const noexcept { return !other.IsRunning(); }
     void await_suspend(Routine::Handle h) const;

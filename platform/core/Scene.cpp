@@ -111,43 +111,47 @@ SceneObject& Scene::CreateTemplate(std::string name, Transform* parent) {
 }
 
 SceneObject& Scene::CloneTree(const SceneObject& source, Transform* parent) {
-    std::vector<std::pair<const SceneObject*, SceneObject*>> objectMap;
-    std::vector<std::pair<Component*, Component*>> components;
+    assert(!source._destroyed && "cannot clone a destroyed object");
+    // The source hierarchy is listed before anything is made, so a clone placed inside its
+    // own source (under the source or one of its descendants) is not cloned again.
+    struct Node {
+        const SceneObject* object;
+        std::size_t parentIndex;  // into nodes; unused for the root
+    };
+    std::vector<Node> nodes{{&source, 0}};
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        for (Transform* child : nodes[i].object->_transform._children)
+            if (!child->Object()._destroyed) nodes.push_back({&child->Object(), i});
 
     // Objects and empty components first, so that references copied afterwards find every
     // object and component of the clone in place.
-    struct Builder {
-        Scene& scene;
-        decltype(objectMap)& objects;
-        decltype(components)& comps;
-        SceneObject& Build(const SceneObject& from, Transform* under) {
-            SceneObject& to = scene.NewObject(from._name, under, false);
-            to._tag = from._tag;
-            to._layer = from._layer;
-            to._activeSelf = from._activeSelf;
-            to._transform._localPosition = from._transform._localPosition;
-            to._transform._localRotation = from._transform._localRotation;
-            to._transform._localScale = from._transform._localScale;
-            objects.emplace_back(&from, &to);
-            for (const auto& c : from._components) {
-                assert(c->_factory && "component without a factory cannot be cloned");
-                if (!c->_factory) continue;
-                std::unique_ptr<Component> made(c->_factory());
-                made->_object = &to;
-                made->_factory = c->_factory;
-                made->_enabled = c->_enabled;
-                comps.emplace_back(c.get(), made.get());
-                to._components.push_back(std::move(made));
-            }
-            for (Transform* child : from._transform._children)
-                if (!child->Object()._destroyed) Build(child->Object(), &to._transform);
-            return to;
+    std::vector<std::pair<const SceneObject*, SceneObject*>> objectMap;
+    std::vector<std::pair<Component*, Component*>> components;
+    objectMap.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        const SceneObject& from = *nodes[i].object;
+        Transform* under = i == 0 ? parent : &objectMap[nodes[i].parentIndex].second->_transform;
+        SceneObject& to = NewObject(from._name, under, false);
+        to._tag = from._tag;
+        to._layer = from._layer;
+        to._activeSelf = from._activeSelf;
+        to._transform._localPosition = from._transform._localPosition;
+        to._transform._localRotation = from._transform._localRotation;
+        to._transform._localScale = from._transform._localScale;
+        objectMap.emplace_back(&from, &to);
+        for (const auto& c : from._components) {
+            assert(c->_factory && "component without a factory cannot be cloned");
+            if (!c->_factory) continue;
+            std::unique_ptr<Component> made(c->_factory());
+            made->_object = &to;
+            made->_factory = c->_factory;
+            made->_enabled = c->_enabled;
+            components.emplace_back(c.get(), made.get());
+            to._components.push_back(std::move(made));
         }
-    } builder{*this, objectMap, components};
-
-    SceneObject& clone = builder.Build(source, parent);
+    }
     for (auto& [from, to] : components) CopyDeclaredFields(*from, *to, objectMap);
-    return clone;
+    return *objectMap.front().second;
 }
 
 SceneObject& Scene::Instantiate(const SceneObject& source, Transform* parent, const Vec3& position,
@@ -238,7 +242,7 @@ void Scene::FreeDestroyed() {
 
 // Activity and hooks --------------------------------------------------------------------------
 
-void Scene::RefreshComponent(Component& c) {
+void Scene::RefreshComponent(Component& c, bool endRoutinesIfInactive) {
     SceneObject& o = *c._object;
     if (_loading || o._isTemplate) return;
     BusyScope busy(*this);
@@ -260,7 +264,7 @@ void Scene::RefreshComponent(Component& c) {
             c._enabledHookDelivered = false;
             c.OnDisable();
         }
-        _routines->StopAllOf(c);
+        if (endRoutinesIfInactive) _routines->StopAllOf(c);
     }
 }
 
@@ -273,7 +277,7 @@ void Scene::RefreshActivity(SceneObject& root) {
     // a hook that flips an object further down is honoured when the walk gets there.
     for (SceneObject* o : subtree) {
         if (o->_destroyed) continue;
-        for (std::size_t i = 0; i < o->_components.size(); ++i) RefreshComponent(*o->_components[i]);
+        for (std::size_t i = 0; i < o->_components.size(); ++i) RefreshComponent(*o->_components[i], true);
     }
 }
 
@@ -459,6 +463,9 @@ void Scene::Frame(float dt) {
 // Routines ------------------------------------------------------------------------------------
 
 RoutineHandle Scene::StartRoutine(Component& owner, Routine routine) {
+    // A destroyed owner would be freed under the routine: such a routine never starts.
+    assert(owner.IsAlive() && "StartRoutine on a component of a destroyed object");
+    if (!owner.IsAlive() || owner._object->_destroyed) return {};
     BusyScope busy(*this);
     return _routines->Start(owner, std::move(routine));
 }

@@ -160,7 +160,7 @@ private:
     void RebuildOrder() const;
     // Brings the hooks of `root` and its descendants in line with their activity.
     void RefreshActivity(SceneObject& root);
-    void RefreshComponent(Component& component);
+    void RefreshComponent(Component& component, bool endRoutinesIfInactive);
     SceneObject& CloneTree(const SceneObject& source, Transform* parent);
     void DetachFromParent(SceneObject& object);
     void EndBusy();

@@ -34,7 +34,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
     Component& ref = *component;
     ref._object = this;
     _components.push_back(std::move(component));
-    _scene->RefreshComponent(ref);
+    _scene->RefreshComponent(ref, false);
     return ref;
 }
 

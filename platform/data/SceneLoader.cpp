@@ -1,1 +1,859 @@
+// Scene loading: parse, apply overrides, validate everything (collecting faults), then build.
+// Sections: helpers; the load context; overrides; structure pass (objects, ids, layers,
+// assets); field validation; building; public entry points.
 #include "platform/data/SceneLoader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+namespace {
+
+using json = nlohmann::json;
+
+// Helpers -------------------------------------------------------------------------------------
+
+constexpr std::size_t kMaxValueText = 80;  // longer values are cut in messages
+
+std::string ValueText(const json& value) {
+    std::string text = value.dump();
+    if (text.size() > kMaxValueText) text = text.substr(0, kMaxValueText - 3) + "...";
+    return text;
+}
+
+std::string Number(double value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string Child(const std::string& path, std::string_view key) {
+    return path + "/" + JsonPointerToken(std::string(key));
+}
+std::string Child(const std::string& path, std::size_t index) {
+    return path + "/" + std::to_string(index);
+}
+
+bool IsVector(const json& value, std::size_t size) {
+    if (!value.is_array() || value.size() != size) return false;
+    for (const json& v : value)
+        if (!v.is_number()) return false;
+    return true;
+}
+
+Vec3 ReadVec3(const json& value) {
+    return Vec3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
+}
+
+// A whole number that fits an int, also when written as 4.0.
+bool IsWholeInt(const json& value) {
+    if (value.is_number_integer()) {
+        if (value.is_number_unsigned())
+            return value.get<std::uint64_t>() <=
+                   static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+        const auto v = value.get<std::int64_t>();
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    }
+    if (value.is_number_float()) {
+        const double v = value.get<double>();
+        return std::isfinite(v) && std::floor(v) == v && v >= std::numeric_limits<int>::min() &&
+               v <= std::numeric_limits<int>::max();
+    }
+    return false;
+}
+
+json ParseOverrideValue(const std::string& text) {
+    json value = json::parse(text, nullptr, false);
+    if (value.is_discarded()) return json(text);
+    return value;
+}
+
+std::string RangeText(const FieldInfo& info) {
+    return Number(info.min) + " ... " + Number(info.max);
+}
+
+std::string EnumChoices(const FieldInfo& info) {
+    std::string text;
+    for (int i = 0; i < info.enumCount; ++i) {
+        if (i > 0) text += i + 1 == info.enumCount ? " or " : ", ";
+        text += Quoted(info.enumNames[i]);
+    }
+    return text;
+}
+
+int EnumIndex(const FieldInfo& info, const std::string& name) {
+    for (int i = 0; i < info.enumCount; ++i)
+        if (name == info.enumNames[i]) return i;
+    return -1;
+}
+
+// The load context -----------------------------------------------------------------------------
+
+// An object of the document, as found by the structure pass.
+struct ObjectEntry {
+    const json* node = nullptr;
+    std::string path;
+    std::vector<std::string> componentTypes;  // registered types only
+};
+
+// A component of the document with its registered type.
+struct ComponentEntry {
+    const json* node = nullptr;
+    std::string path;
+    std::string typeName;
+};
+
+const std::vector<std::string_view> kObjectKeys = {
+    "id",       "name",     "tag",   "layer",      "active",  "surviveReload",
+    "position", "rotation", "scale", "components", "children"};
+const std::vector<std::string_view> kTopKeys = {"layers", "assets", "objects", "templates"};
+
+class Load {
+public:
+    Load(const ComponentRegistry& registry, const Scene& scene, Faults& faults,
+         std::string source)
+        : _registry(registry), _faults(faults), _source(std::move(source)),
+          _layers(scene.Layers()) {}
+
+    const ComponentRegistry& Registry() const { return _registry; }
+
+    void FaultText(const std::string& path, std::string field, std::string value,
+                   std::string expected) {
+        auto it = _overrideSources.find(path);
+        _faults.Add(platform::Fault{it != _overrideSources.end() ? it->second : _source, path,
+                                    std::move(field), std::move(value), std::move(expected)});
+    }
+    void Fault(const std::string& path, std::string field, const json& value,
+               std::string expected) {
+        FaultText(path, std::move(field), ValueText(value), std::move(expected));
+    }
+
+    // Overrides ----------------------------------------------------------------------------
+
+    void ApplyOverrides(json& document, const std::vector<FieldOverride>& overrides) {
+        for (const FieldOverride& o : overrides) {
+            const std::string source = SceneLoader::DescribeOverride(o);
+            auto refuse = [&](std::string field, std::string value, std::string expected) {
+                _faults.Add(platform::Fault{source, "", std::move(field), std::move(value),
+                                            std::move(expected)});
+            };
+            if (!_registry.Has(o.component)) {
+                refuse("component", Quoted(o.component), "a registered component type");
+                continue;
+            }
+            if (o.field.empty() || o.field == "type") {
+                refuse("field", Quoted(o.field), "a field of " + o.component);
+                continue;
+            }
+            const json value = ParseOverrideValue(o.valueText);
+            int matches = 0;
+            auto visit = [&](auto& self, json& object, const std::string& path) -> void {
+                if (!object.is_object()) return;
+                auto id = object.find("id");
+                const bool idMatches =
+                    o.objectId.empty() ||
+                    (id != object.end() && id->is_string() && id->get<std::string>() == o.objectId);
+                auto components = object.find("components");
+                if (idMatches && components != object.end() && components->is_array()) {
+                    for (std::size_t i = 0; i < components->size(); ++i) {
+                        json& c = (*components)[i];
+                        if (!c.is_object()) continue;
+                        auto type = c.find("type");
+                        if (type == c.end() || !type->is_string() ||
+                            type->get<std::string>() != o.component)
+                            continue;
+                        c[o.field] = value;
+                        _overrideSources[Child(Child(Child(path, "components"), i), o.field)] =
+                            source;
+                        ++matches;
+                    }
+                }
+                auto children = object.find("children");
+                if (children != object.end() && children->is_array())
+                    for (std::size_t i = 0; i < children->size(); ++i)
+                        self(self, (*children)[i], Child(Child(path, "children"), i));
+            };
+            for (const char* list : {"objects", "templates"}) {
+                auto it = document.find(list);
+                if (it == document.end() || !it->is_array()) continue;
+                for (std::size_t i = 0; i < it->size(); ++i)
+                    visit(visit, (*it)[i], Child(std::string("/") + list, i));
+            }
+            if (matches == 0) {
+                if (o.objectId.empty())
+                    refuse("component", Quoted(o.component),
+                           "a component type the scene has (it has no " + o.component + ")");
+                else
+                    refuse("objectId", Quoted(o.objectId),
+                           "the id of an object with a " + o.component + " component");
+            }
+        }
+    }
+
+    // Structure pass -----------------------------------------------------------------------
+
+    void CheckTop(const json& document) {
+        for (const auto& [key, value] : document.items()) {
+            if (std::find(kTopKeys.begin(), kTopKeys.end(), key) == kTopKeys.end())
+                Fault(Child("", key), key, value,
+                      "one of the keys \"layers\", \"assets\", \"objects\", \"templates\"");
+        }
+    }
+
+    void ReadLayers(const json& document) {
+        auto it = document.find("layers");
+        if (it == document.end()) return;
+        if (!it->is_object()) {
+            Fault("/layers", "layers", *it, "an object of layer names and indices");
+            return;
+        }
+        std::map<int, std::string> used;
+        for (const auto& [name, index] : it->items()) {
+            const std::string path = Child("/layers", name);
+            if (name.empty()) {
+                Fault(path, name, index, "a non-empty layer name");
+                continue;
+            }
+            if (!IsWholeInt(index) || index.get<double>() < 0 ||
+                index.get<double>() >= LayerTable::kMaxLayers) {
+                Fault(path, name, index, "a layer index in 0 ... 31");
+                continue;
+            }
+            const int i = static_cast<int>(index.get<double>());
+            auto [slot, inserted] = used.emplace(i, name);
+            if (!inserted) {
+                Fault(path, name, index, "an index no other layer uses (" + Quoted(slot->second) +
+                                             " has it)");
+                continue;
+            }
+            _layers.Define(i, name);
+            _layerDefinitions.emplace_back(i, name);
+        }
+    }
+
+    void ReadAssets(const json& document) {
+        auto it = document.find("assets");
+        if (it == document.end()) return;
+        if (!it->is_object()) {
+            Fault("/assets", "assets", *it, "an object of asset sections");
+            return;
+        }
+        for (const auto& [section, assets] : it->items()) {
+            const std::string sectionPath = Child("/assets", section);
+            const ComponentRegistry::AssetKind* kind = _registry.FindAssetSection(section);
+            if (!kind) {
+                FaultText(sectionPath, section, "", "a known asset section");
+                continue;
+            }
+            if (!assets.is_object()) {
+                Fault(sectionPath, section, assets, "an object of named assets");
+                continue;
+            }
+            auto& parsed = _assets[section];
+            for (const auto& [name, value] : assets.items()) {
+                const std::string path = Child(sectionPath, name);
+                const std::size_t before = _faults.Count();
+                std::shared_ptr<void> asset = kind->parser(value, path, _faults);
+                if (!asset && _faults.Count() == before)
+                    Fault(path, name, value, "a valid " + section + " asset");
+                parsed[name] = std::move(asset);  // the name exists even when its asset failed
+            }
+        }
+    }
+
+    void ReadObjectList(const json& document, const char* list, bool templates) {
+        auto it = document.find(list);
+        if (it == document.end()) return;
+        const std::string path = std::string("/") + list;
+        if (!it->is_array()) {
+            Fault(path, list, *it, "an array of objects");
+            return;
+        }
+        for (std::size_t i = 0; i < it->size(); ++i)
+            ReadObject((*it)[i], Child(path, i), templates, true);
+    }
+
+    void ReadObject(const json& object, const std::string& path, bool isTemplate, bool isRoot) {
+        if (!object.is_object()) {
+            Fault(path, "", object, "an object");
+            return;
+        }
+        ObjectEntry entry{&object, path, {}};
+        for (const auto& [key, value] : object.items()) {
+            const std::string keyPath = Child(path, key);
+            if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end()) {
+                Fault(keyPath, key, value, "a key of an object (id, name, tag, layer, active, "
+                                           "surviveReload, position, rotation, scale, "
+                                           "components, children)");
+            } else if (key == "id" || key == "name" || key == "tag") {
+                if (!value.is_string() || (key == "id" && value.get_ref<const std::string&>().empty()))
+                    Fault(keyPath, key, value, key == "id" ? "a non-empty string" : "a string");
+            } else if (key == "layer") {
+                if (!value.is_string())
+                    Fault(keyPath, key, value, "a layer name");
+                else if (_layers.IndexOf(value.get_ref<const std::string&>()) < 0)
+                    Fault(keyPath, key, value, "a layer name defined in \"layers\"");
+            } else if (key == "active") {
+                if (!value.is_boolean()) Fault(keyPath, key, value, "true or false");
+            } else if (key == "surviveReload") {
+                if (!value.is_boolean())
+                    Fault(keyPath, key, value, "true or false");
+                else if (value.get<bool>() && (!isRoot || isTemplate))
+                    Fault(keyPath, key, value, "false (only root objects of \"objects\" survive "
+                                               "a reload)");
+            } else if (key == "position" || key == "rotation" || key == "scale") {
+                if (!IsVector(value, 3)) Fault(keyPath, key, value, "an array of 3 numbers");
+            } else if (key == "components" || key == "children") {
+                if (!value.is_array()) Fault(keyPath, key, value, "an array of objects");
+            }
+        }
+
+        auto components = object.find("components");
+        if (components != object.end() && components->is_array()) {
+            for (std::size_t i = 0; i < components->size(); ++i) {
+                const json& c = (*components)[i];
+                const std::string cPath = Child(Child(path, "components"), i);
+                if (!c.is_object()) {
+                    Fault(cPath, "", c, "a component object with a \"type\"");
+                    continue;
+                }
+                auto type = c.find("type");
+                if (type == c.end()) {
+                    FaultText(cPath, "type", "", "a \"type\" naming a registered component type");
+                    continue;
+                }
+                if (!type->is_string() || !_registry.Has(type->get_ref<const std::string&>())) {
+                    Fault(Child(cPath, "type"), "type", *type, "a registered component type");
+                    continue;
+                }
+                auto enabled = c.find("enabled");
+                if (enabled != c.end() && !enabled->is_boolean())
+                    Fault(Child(cPath, "enabled"), "enabled", *enabled, "true or false");
+                const std::string& typeName = type->get_ref<const std::string&>();
+                entry.componentTypes.push_back(typeName);
+                _components.push_back(ComponentEntry{&c, cPath, typeName});
+                if (!isTemplate) _sceneTypes.insert(typeName);
+            }
+        }
+
+        auto id = object.find("id");
+        if (id != object.end() && id->is_string() && !id->get_ref<const std::string&>().empty()) {
+            const std::string& key = id->get_ref<const std::string&>();
+            auto [slot, inserted] = _ids.emplace(key, entry);
+            if (!inserted)
+                Fault(Child(path, "id"), "id", *id,
+                      "an id no other object uses (" + slot->second.path + " has it)");
+        }
+
+        auto children = object.find("children");
+        if (children != object.end() && children->is_array())
+            for (std::size_t i = 0; i < children->size(); ++i)
+                ReadObject((*children)[i], Child(Child(path, "children"), i), isTemplate, false);
+    }
+
+    void CheckRequirements() {
+        for (const ComponentRegistry::Requirement& r : _registry.Requirements()) {
+            if (_sceneTypes.count(r.typeName)) continue;
+            if (r.stillNeeded && r.stillNeeded()) FaultText("", "", "", "the scene has no " + r.typeName);
+        }
+    }
+
+    // Field validation ---------------------------------------------------------------------
+
+    void ValidateComponents();
+
+    const ObjectEntry* FindId(const std::string& id) const {
+        auto it = _ids.find(id);
+        return it == _ids.end() ? nullptr : &it->second;
+    }
+    const LayerTable& Layers() const { return _layers; }
+    bool HasAsset(const std::string& section, const std::string& name) const {
+        auto it = _assets.find(section);
+        return it != _assets.end() && it->second.count(name) != 0;
+    }
+    std::shared_ptr<void> Asset(const std::string& section, const std::string& name) const {
+        auto it = _assets.find(section);
+        if (it == _assets.end()) return nullptr;
+        auto a = it->second.find(name);
+        return a == it->second.end() ? nullptr : a->second;
+    }
+    const std::vector<std::pair<int, std::string>>& LayerDefinitions() const {
+        return _layerDefinitions;
+    }
+
+private:
+    const ComponentRegistry& _registry;
+    Faults& _faults;
+    std::string _source;
+    std::unordered_map<std::string, std::string> _overrideSources;  // JSON path -> override
+    LayerTable _layers;
+    std::vector<std::pair<int, std::string>> _layerDefinitions;
+    std::unordered_map<std::string, ObjectEntry> _ids;
+    std::vector<ComponentEntry> _components;
+    std::set<std::string, std::less<>> _sceneTypes;  // types on non-template objects
+    std::map<std::string, std::map<std::string, std::shared_ptr<void>>> _assets;
+};
+
+// Checks one component's values against its declared fields. It visits the type's
+// prototype, so nothing of the scene is touched; reference checks point the prototype's
+// reference at other prototypes and clear it again.
+class FieldChecker final : public FieldVisitor {
+public:
+    FieldChecker(Load& load, const json& node, const std::string& path)
+        : _load(load), _node(node), _path(path) {}
+
+    const std::vector<std::string_view>& Declared() const { return _declared; }
+
+    void Visit(const FieldInfo& info, bool&) override {
+        if (const json* v = Find(info); v && !v->is_boolean()) Bad(info, *v, "true or false");
+    }
+    void Visit(const FieldInfo& info, int&) override {
+        const json* v = Find(info);
+        if (!v) return;
+        if (!IsWholeInt(*v)) {
+            Bad(info, *v, info.hasRange ? "a whole number in " + RangeText(info) : "a whole number");
+            return;
+        }
+        CheckRange(info, *v, true);
+    }
+    void Visit(const FieldInfo& info, float&) override {
+        const json* v = Find(info);
+        if (!v) return;
+        if (!v->is_number()) {
+            Bad(info, *v, info.hasRange ? "a number in " + RangeText(info) : "a number");
+            return;
+        }
+        CheckRange(info, *v, false);
+    }
+    void Visit(const FieldInfo& info, std::string&) override {
+        if (const json* v = Find(info); v && !v->is_string()) Bad(info, *v, "a string");
+    }
+    void Visit(const FieldInfo& info, Vec2&) override { Vector(info, 2, 2); }
+    void Visit(const FieldInfo& info, Vec3&) override { Vector(info, 3, 3); }
+    void Visit(const FieldInfo& info, Vec4&) override { Vector(info, 3, 4); }
+    void Visit(const FieldInfo& info, std::vector<float>&) override {
+        const json* v = Find(info);
+        if (!v) return;
+        bool ok = v->is_array();
+        if (ok)
+            for (const json& e : *v) ok = ok && e.is_number();
+        if (!ok) Bad(info, *v, "an array of numbers");
+    }
+    void Visit(const FieldInfo& info, std::vector<Vec3>&) override {
+        const json* v = Find(info);
+        if (!v) return;
+        bool ok = v->is_array();
+        if (ok)
+            for (const json& e : *v) ok = ok && IsVector(e, 3);
+        if (!ok) Bad(info, *v, "an array of [x, y, z] arrays");
+    }
+    void Visit(const FieldInfo& info, LayerMask&) override {
+        const json* v = Find(info);
+        if (!v) return;
+        if (v->is_string() && v->get_ref<const std::string&>() == "Everything") return;
+        if (!v->is_array()) {
+            Bad(info, *v, "an array of layer names, or \"Everything\"");
+            return;
+        }
+        for (std::size_t i = 0; i < v->size(); ++i) {
+            const json& e = (*v)[i];
+            if (!e.is_string() || _load.Layers().IndexOf(e.get_ref<const std::string&>()) < 0)
+                _load.Fault(Child(FieldPath(info), i), info.name, e,
+                            "a layer name defined in \"layers\"");
+        }
+    }
+    void Visit(const FieldInfo& info, RefBase& ref) override {
+        if (const json* v = Find(info)) CheckRef(info, FieldPath(info), *v, ref);
+    }
+    void Visit(const FieldInfo& info, RefListBase& list) override {
+        const json* v = Find(info);
+        if (!v) return;
+        if (!v->is_array()) {
+            Bad(info, *v, "an array of object ids");
+            return;
+        }
+        const std::size_t size = list.Size();
+        list.Resize(std::max<std::size_t>(size, 1));
+        for (std::size_t i = 0; i < v->size(); ++i)
+            CheckRef(info, Child(FieldPath(info), i), (*v)[i], list.At(0));
+        list.At(0).Assign(nullptr);
+        list.Resize(size);
+    }
+    void Visit(const FieldInfo& info, AssetRefBase& asset) override {
+        const json* v = Find(info);
+        if (!v || v->is_null()) return;
+        const ComponentRegistry::AssetKind* kind = _load.Registry().FindAssetKind(asset.Kind());
+        if (!kind) {
+            Bad(info, *v, "no asset at all (no asset kind is registered for this field)");
+            return;
+        }
+        if (!v->is_string() || !_load.HasAsset(kind->section, v->get<std::string>()))
+            Bad(info, *v, "the name of an asset in \"assets\"/" + Quoted(kind->section));
+    }
+    void VisitEnum(const FieldInfo& info, int&) override {
+        const json* v = Find(info);
+        if (!v) return;
+        if (!v->is_string() || EnumIndex(info, v->get<std::string>()) < 0)
+            Bad(info, *v, "one of " + EnumChoices(info));
+    }
+
+private:
+    const json* Find(const FieldInfo& info) {
+        _declared.push_back(info.name);
+        auto it = _node.find(info.name);
+        return it == _node.end() ? nullptr : &*it;
+    }
+    std::string FieldPath(const FieldInfo& info) const { return Child(_path, info.name); }
+    void Bad(const FieldInfo& info, const json& value, std::string expected) {
+        _load.Fault(FieldPath(info), info.name, value, std::move(expected));
+    }
+    void CheckRange(const FieldInfo& info, const json& value, bool whole) {
+        if (!info.hasRange) return;
+        const double v = value.get<double>();
+        if (v < info.min || v > info.max)
+            Bad(info, value, std::string(whole ? "a whole number" : "a number") + " in " +
+                                 RangeText(info));
+    }
+    void Vector(const FieldInfo& info, std::size_t minSize, std::size_t maxSize) {
+        const json* v = Find(info);
+        if (!v) return;
+        if (!IsVector(*v, minSize) && !IsVector(*v, maxSize))
+            Bad(info, *v, minSize == maxSize
+                              ? "an array of " + std::to_string(minSize) + " numbers"
+                              : "an array of " + std::to_string(minSize) + " or " +
+                                    std::to_string(maxSize) + " numbers");
+    }
+    void CheckRef(const FieldInfo& info, const std::string& path, const json& value,
+                  RefBase& ref) {
+        if (value.is_null()) return;
+        if (!value.is_string()) {
+            _load.Fault(path, info.name, value, "an object id or null");
+            return;
+        }
+        const ObjectEntry* target = _load.FindId(value.get<std::string>());
+        if (!target) {
+            _load.Fault(path, info.name, value, "the id of an object of the file");
+            return;
+        }
+        bool fits = false;
+        const std::string expected = ref.ExpectedName();
+        if (expected == "object" || expected == "transform") {
+            fits = true;
+        } else {
+            for (const std::string& type : target->componentTypes) {
+                Component* prototype = _load.Registry().Prototype(type);
+                if (prototype && ref.Assign(&prototype->Object())) fits = true;
+                ref.Assign(nullptr);
+                if (fits) break;
+            }
+        }
+        if (!fits)
+            _load.Fault(path, info.name, value,
+                        "the id of an object with a " + expected + " component (" +
+                            target->path + " has none)");
+    }
+
+    Load& _load;
+    const json& _node;
+    const std::string& _path;
+    std::vector<std::string_view> _declared;
+};
+
+void Load::ValidateComponents() {
+    for (const ComponentEntry& c : _components) {
+        Component* prototype = _registry.Prototype(c.typeName);
+        FieldChecker checker(*this, *c.node, c.path);
+        prototype->DeclareFields(checker);
+        for (const auto& [key, value] : c.node->items()) {
+            if (key == "type" || key == "enabled") continue;
+            const auto& declared = checker.Declared();
+            if (std::find(declared.begin(), declared.end(), key) == declared.end())
+                Fault(Child(c.path, key), key, value, "a field of " + c.typeName);
+        }
+    }
+}
+
+// Building -------------------------------------------------------------------------------------
+
+// Writes a component's values from its JSON object; runs only on validated documents.
+class FieldWriter final : public FieldVisitor {
+public:
+    FieldWriter(const Load& load, const json& node,
+                const std::unordered_map<std::string, SceneObject*>& objects,
+                const LayerTable& layers)
+        : _load(load), _node(node), _objects(objects), _layers(layers) {}
+
+    void Visit(const FieldInfo& info, bool& f) override {
+        if (const json* v = Find(info)) f = v->get<bool>();
+    }
+    void Visit(const FieldInfo& info, int& f) override {
+        if (const json* v = Find(info)) f = static_cast<int>(v->get<double>());
+    }
+    void Visit(const FieldInfo& info, float& f) override {
+        if (const json* v = Find(info)) f = v->get<float>();
+    }
+    void Visit(const FieldInfo& info, std::string& f) override {
+        if (const json* v = Find(info)) f = v->get<std::string>();
+    }
+    void Visit(const FieldInfo& info, Vec2& f) override {
+        if (const json* v = Find(info)) f = Vec2((*v)[0].get<float>(), (*v)[1].get<float>());
+    }
+    void Visit(const FieldInfo& info, Vec3& f) override {
+        if (const json* v = Find(info)) f = ReadVec3(*v);
+    }
+    void Visit(const FieldInfo& info, Vec4& f) override {
+        if (const json* v = Find(info))
+            f = Vec4(ReadVec3(*v), v->size() == 4 ? (*v)[3].get<float>() : 1.0f);
+    }
+    void Visit(const FieldInfo& info, std::vector<float>& f) override {
+        if (const json* v = Find(info)) f = v->get<std::vector<float>>();
+    }
+    void Visit(const FieldInfo& info, std::vector<Vec3>& f) override {
+        const json* v = Find(info);
+        if (!v) return;
+        f.clear();
+        f.reserve(v->size());
+        for (const json& e : *v) f.push_back(ReadVec3(e));
+    }
+    void Visit(const FieldInfo& info, LayerMask& f) override {
+        const json* v = Find(info);
+        if (!v) return;
+        if (v->is_string()) {
+            f = LayerMask::All();
+            return;
+        }
+        f.bits = 0;
+        for (const json& e : *v) f.bits |= 1u << _layers.IndexOf(e.get_ref<const std::string&>());
+    }
+    void Visit(const FieldInfo& info, RefBase& f) override {
+        if (const json* v = Find(info)) f.Assign(Target(*v));
+    }
+    void Visit(const FieldInfo& info, RefListBase& f) override {
+        const json* v = Find(info);
+        if (!v) return;
+        f.Resize(v->size());
+        for (std::size_t i = 0; i < v->size(); ++i) f.At(i).Assign(Target((*v)[i]));
+    }
+    void Visit(const FieldInfo& info, AssetRefBase& f) override {
+        const json* v = Find(info);
+        if (!v) return;
+        if (v->is_null()) {
+            f.Assign("", nullptr);
+            return;
+        }
+        const auto* kind = _load.Registry().FindAssetKind(f.Kind());
+        const std::string name = v->get<std::string>();
+        f.Assign(name, _load.Asset(kind->section, name));
+    }
+    void VisitEnum(const FieldInfo& info, int& f) override {
+        if (const json* v = Find(info)) f = EnumIndex(info, v->get<std::string>());
+    }
+
+private:
+    const json* Find(const FieldInfo& info) const {
+        auto it = _node.find(info.name);
+        return it == _node.end() ? nullptr : &*it;
+    }
+    SceneObject* Target(const json& id) const {
+        if (id.is_null()) return nullptr;
+        auto it = _objects.find(id.get_ref<const std::string&>());
+        return it == _objects.end() ? nullptr : it->second;
+    }
+
+    const Load& _load;
+    const json& _node;
+    const std::unordered_map<std::string, SceneObject*>& _objects;
+    const LayerTable& _layers;
+};
+
+class Builder {
+public:
+    Builder(const Load& load, const ComponentRegistry& registry, Scene& scene)
+        : _load(load), _registry(registry), _scene(scene) {}
+
+    void Build(const json& document) {
+        for (const auto& [index, name] : _load.LayerDefinitions()) _scene.Layers().Define(index, name);
+        for (const char* list : {"objects", "templates"}) {
+            auto it = document.find(list);
+            if (it == document.end()) continue;
+            for (const json& object : *it) BuildObject(object, nullptr, list[0] == 't');
+        }
+        // Fields are written once every object exists, so references may point forwards.
+        for (const auto& [component, node] : _components) {
+            FieldWriter writer(_load, *node, _objects, _scene.Layers());
+            component->DeclareFields(writer);
+        }
+    }
+
+private:
+    void BuildObject(const json& node, Transform* parent, bool isTemplate) {
+        const std::string id = node.value("id", std::string());
+        std::string name = node.value("name", id);
+        SceneObject& object = isTemplate ? _scene.CreateTemplate(std::move(name), parent)
+                                         : _scene.CreateObject(std::move(name), parent);
+        if (!id.empty()) {
+            object.SetId(id);
+            _objects[id] = &object;
+        }
+        if (auto tag = node.find("tag"); tag != node.end()) object.SetTag(tag->get<std::string>());
+        if (auto layer = node.find("layer"); layer != node.end())
+            object.SetLayer(_scene.Layers().IndexOf(layer->get_ref<const std::string&>()));
+        Transform& transform = object.GetTransform();
+        if (auto p = node.find("position"); p != node.end()) transform.SetLocalPosition(ReadVec3(*p));
+        if (auto r = node.find("rotation"); r != node.end())
+            transform.SetLocalEulerAngles(ReadVec3(*r));
+        if (auto s = node.find("scale"); s != node.end()) transform.SetLocalScale(ReadVec3(*s));
+        if (node.value("surviveReload", false)) object.SetSurvivesReload(true);
+        if (auto components = node.find("components"); components != node.end()) {
+            for (const json& c : *components) {
+                Component* component = _registry.Add(c["type"].get_ref<const std::string&>(), object);
+                if (!c.value("enabled", true)) component->SetEnabled(false);
+                _components.emplace_back(component, &c);
+            }
+        }
+        if (auto children = node.find("children"); children != node.end())
+            for (const json& child : *children) BuildObject(child, &transform, isTemplate);
+        // Set last: while loading no hook runs, and a parent's flag never changes its
+        // children's own flags.
+        if (!node.value("active", true)) object.SetActive(false);
+    }
+
+    const Load& _load;
+    const ComponentRegistry& _registry;
+    Scene& _scene;
+    std::unordered_map<std::string, SceneObject*> _objects;  // this load's ids only
+    std::vector<std::pair<Component*, const json*>> _components;
+};
+
+std::string SyntaxErrorPosition(std::string_view text, std::size_t byte) {
+    // nlohmann reports the byte after the offending character (1-based).
+    std::size_t line = 1, column = 1;
+    const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+}  // namespace
+
+// Public entry points --------------------------------------------------------------------------
+
+bool SceneLoader::LoadFile(const std::string& path, Scene& scene, const LoadOptions& options,
+                           Faults& faults) const {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        faults.Add(Fault{path, "", "", "", "the scene file cannot be read"});
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        faults.Add(Fault{path, "", "", "", "the scene file cannot be read"});
+        return false;
+    }
+    return LoadText(text.str(), path, scene, options, faults);
+}
+
+bool SceneLoader::LoadText(std::string_view text, const std::string& sourceName, Scene& scene,
+                           const LoadOptions& options, Faults& faults) const {
+    json document;
+    try {
+        document = json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        // e.what() reads "[json.exception.parse_error.101] parse error at line 1, column 5:
+        // syntax error ..."; the position is recomputed and the description kept.
+        std::string what = e.what();
+        const std::size_t colon = what.find(": ");
+        std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
+        faults.Add(Fault{sourceName, SyntaxErrorPosition(text, e.byte), "", "",
+                         "valid JSON (" + detail + ")"});
+        return false;
+    }
+    if (!document.is_object()) {
+        faults.Add(Fault{sourceName, "", "", ValueText(document),
+                         "an object with \"objects\", \"templates\", \"layers\", \"assets\""});
+        return false;
+    }
+
+    const std::string previousSource = faults.Source();
+    faults.SetSource(sourceName);
+    const std::size_t before = faults.Count();
+
+    Load load(_registry, scene, faults, sourceName);
+    load.ApplyOverrides(document, options.overrides);
+    load.CheckTop(document);
+    load.ReadLayers(document);
+    load.ReadAssets(document);
+    load.ReadObjectList(document, "objects", false);
+    load.ReadObjectList(document, "templates", true);
+    load.ValidateComponents();
+    load.CheckRequirements();
+    faults.SetSource(previousSource);
+    if (faults.Count() != before) return false;
+
+    // On a reload the scene is already loading (Scene::ReloadNow brackets its reloader).
+    const bool bracket = !scene.IsLoading();
+    if (bracket) scene.BeginLoad();
+    Builder(load, _registry, scene).Build(document);
+    if (bracket) scene.EndLoad();
+    return true;
+}
+
+std::optional<FieldOverride> SceneLoader::ParseOverride(std::string_view text, std::string& error) {
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) {
+        error = "expected COMPONENT.FIELD=VALUE or OBJECT_ID:COMPONENT.FIELD=VALUE";
+        return std::nullopt;
+    }
+    std::string_view target = text.substr(0, equals);
+    FieldOverride result;
+    result.valueText = std::string(text.substr(equals + 1));
+    if (const std::size_t colon = target.find(':'); colon != std::string_view::npos) {
+        result.objectId = std::string(target.substr(0, colon));
+        target = target.substr(colon + 1);
+        if (result.objectId.empty()) {
+            error = "the object id before ':' is empty";
+            return std::nullopt;
+        }
+    }
+    const std::size_t dot = target.find('.');
+    if (dot == std::string_view::npos) {
+        error = "expected COMPONENT.FIELD before '='";
+        return std::nullopt;
+    }
+    result.component = std::string(target.substr(0, dot));
+    result.field = std::string(target.substr(dot + 1));
+    if (result.component.empty() || result.field.empty()) {
+        error = "the component and the field must both be named";
+        return std::nullopt;
+    }
+    return result;
+}
+
+std::string SceneLoader::DescribeOverride(const FieldOverride& value) {
+    return "--set " + (value.objectId.empty() ? "" : value.objectId + ":") + value.component + "." +
+           value.field + "=" + value.valueText;
+}
+
+}  // namespace platform

@@ -127,7 +127,6 @@ void NavAgent::OnPhysicsStep() {
         budget -= leg;
         _corners.erase(_corners.begin() + 1);
     }
-    if (_corners.empty()) _corners.push_back(position);
     _corners.front() = position;
     t.SetPosition(position);
     if (dt > 0.0f) _velocity = (position - start) / dt;

@@ -1,11 +1,7 @@
 #include "platform/navigation/NavSurface.h"
 
-#include <cstdio>
-
 #include "platform/core/Scene.h"
-#ifdef HS_NAV_HAS_PHYSICS
 #include "platform/physics/PhysicsWorld.h"
-#endif
 
 namespace platform {
 
@@ -34,14 +30,10 @@ NavBakeSettings NavSurface::Settings() const {
 
 bool NavSurface::Bake() {
     std::vector<NavObstacleBox> boxes;
-#ifdef HS_NAV_HAS_PHYSICS
     std::vector<WorldBox> found;
     GetScene().Service<PhysicsWorld>().CollectStaticBoxes(layers, found);
     boxes.reserve(found.size());
     for (const WorldBox& b : found) boxes.push_back({b.center, b.rotation, b.halfExtents});
-#else
-    std::fprintf(stderr, "navigation bake: no physics world to take the obstacles from\n");
-#endif
     return BakeObstacles(boxes);
 }
 

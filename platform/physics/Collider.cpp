@@ -10,7 +10,10 @@ void Collider::SetCenter(const Vec3& localCenter) {
     MarkShapeChanged();
 }
 
-void Collider::SetIsTrigger(bool trigger) { isTrigger = trigger; }
+void Collider::SetIsTrigger(bool trigger) {
+    isTrigger = trigger;
+    MarkShapeChanged();
+}
 
 Vec3 Collider::WorldCenter() const { return GetTransform().TransformPoint(center); }
 

@@ -14,9 +14,9 @@ enum class ColliderShape { Box, Sphere };
 
 class Collider : public Component {
 public:
-    // Scene-set fields. Queries see an edit at once when it is made through a setter, when
-    // the collider was added since the last physics step, or when its transform moved;
-    // otherwise from the next physics step on.
+    // Scene-set fields. Queries see an edit of them (or of the object's layer) at once when it
+    // is made through a setter, when the collider was added since the last physics step, or
+    // when its transform moved; otherwise from the next physics step on.
     Vec3 center{0.0f};     // local offset of the shape's centre
     bool isTrigger = false;  // triggers report entries and are skipped by ray casts by default
 

@@ -1,6 +1,8 @@
 // The collision world. Sections:
 //   1. proxies: the world-space copy of each registered collider, kept in a bounding volume
-//      tree (the library's dynamic AABB tree) and resynced only when its transform moved;
+//      tree per layer (the library's dynamic AABB tree) and resynced only when its transform
+//      moved. One tree per layer lets a query skip every layer outside its mask: a sight
+//      query for units never walks the thousands of walls;
 //   2. exact shape tests (ray against box and sphere, sphere and box overlaps);
 //   3. queries (our own walks over the tree, with reused stacks: no heap allocation);
 //   4. character bodies;
@@ -33,6 +35,10 @@ constexpr int kMaxResolvePasses = 4;
 // Vertical overlap below this (world units) does not block a body: a floor the body stands
 // on only touches it.
 constexpr float kVerticalSkin = 1e-3f;
+// Leaves inserted one by one make a poor tree; after this many insertions since the last
+// rebuild (and at least a tenth of the tree), the next physics step rebuilds it top-down.
+// This halves the query cost in a maze.
+constexpr int kRebuildAfterInsertions = 32;
 
 btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 
@@ -40,21 +46,30 @@ struct Proxy {
     Collider* collider = nullptr;  // null: free slot
     btDbvtNode* leaf = nullptr;
     std::uint64_t seq = 0;         // registration number; orders every result
-    std::uint64_t version = 0;     // transform version the world shape was computed from
     ColliderShape shape = ColliderShape::Box;
     // Local fields the world shape was computed from.
     Vec3 localCenter{0.0f};
     Vec3 localSize{0.0f};
     float localRadius = 0.0f;
     bool moved = false;            // moved since registration: its tree volume is widened
+    int treeLayer = -1;            // the layer tree holding `leaf`
+    // Filters, copied so that a query never has to reach into the collider.
+    int layer = 0;
+    bool trigger = false;
     // World shape.
     Vec3 center{0.0f};
     Vec3 axis[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};  // box axes, unit
     Vec3 half{0.0f};               // box half extents along the axes
     float radius = 0.0f;           // sphere
-    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 aabbMin{0.0f};
     Vec3 aabbMax{0.0f};
+};
+
+// What the lazy resync compares, kept apart from the proxies so the scan is one pass over
+// a small array.
+struct Watch {
+    const Transform* transform = nullptr;  // null: free slot
+    std::uint64_t version = 0;
 };
 
 struct PairKey {
@@ -229,8 +244,11 @@ bool AabbOverlap(const btDbvtVolume& v, const Vec3& mn, const Vec3& mx) {
 
 struct PhysicsWorld::Impl {
     Scene* scene = nullptr;
-    btDbvt tree;
+    btDbvt trees[LayerTable::kMaxLayers];
+    int insertions[LayerTable::kMaxLayers] = {};  // since the tree's last rebuild
+    int leafCount[LayerTable::kMaxLayers] = {};
     std::vector<Proxy> proxies;
+    std::vector<Watch> watches;  // same slots as proxies
     std::vector<int> freeSlots;
     int liveCount = 0;
     std::uint64_t nextSeq = 1;
@@ -256,19 +274,23 @@ struct PhysicsWorld::Impl {
         return static_cast<int>(reinterpret_cast<std::intptr_t>(leaf->data));
     }
 
-    void ComputeWorld(Proxy& p) {
+    // Recomputes the world shape of a slot from its collider and transform.
+    void ComputeWorld(int slot) {
+        Proxy& p = proxies[slot];
         Collider& c = *p.collider;
         const Transform& t = c.GetTransform();
-        p.version = t.Version();
+        watches[slot] = {&t, t.Version()};
+        p.layer = c.Object().Layer();
+        p.trigger = c.isTrigger;
         p.localCenter = c.center;
         p.center = t.TransformPoint(c.center);
-        p.rotation = t.Rotation();
+        const Quat rotation = t.Rotation();
         const Vec3 scale = glm::abs(t.LossyScale());
         if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
             p.shape = ColliderShape::Box;
             p.localSize = box->size;
             p.half = glm::abs(scale * box->size) * 0.5f;
-            const glm::mat3 m = glm::mat3_cast(p.rotation);
+            const glm::mat3 m = glm::mat3_cast(rotation);
             Vec3 extent(0.0f);
             for (int i = 0; i < 3; ++i) {
                 p.axis[i] = glm::normalize(m[i]);
@@ -292,21 +314,43 @@ struct PhysicsWorld::Impl {
     void UpdateTree(int slot) {
         Proxy& p = proxies[slot];
         btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(p.aabbMin), ToBt(p.aabbMax));
+        const int layer = p.layer;  // 0 ... 31, as SceneObject keeps it
+        if (p.leaf && p.treeLayer != layer) RemoveLeaf(p);
         if (!p.leaf) {
-            p.leaf = tree.insert(volume, reinterpret_cast<void*>(static_cast<std::intptr_t>(slot)));
+            p.treeLayer = layer;
+            p.leaf = trees[layer].insert(volume, reinterpret_cast<void*>(static_cast<std::intptr_t>(slot)));
+            ++insertions[layer];
+            ++leafCount[layer];
         } else if (!p.moved) {
             // First move: from now on the volume is widened so small moves stay inside it.
             p.moved = true;
             volume.Expand(btVector3(kTreeMargin, kTreeMargin, kTreeMargin));
-            tree.update(p.leaf, volume);
+            trees[p.treeLayer].update(p.leaf, volume);
         } else {
-            tree.update(p.leaf, volume, btScalar(kTreeMargin));
+            trees[p.treeLayer].update(p.leaf, volume, btScalar(kTreeMargin));
+        }
+    }
+
+    void RemoveLeaf(Proxy& p) {
+        trees[p.treeLayer].remove(p.leaf);
+        --leafCount[p.treeLayer];
+        p.leaf = nullptr;
+        p.treeLayer = -1;
+    }
+
+    void RebuildPoorTrees() {
+        for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer) {
+            if (insertions[layer] >= kRebuildAfterInsertions && insertions[layer] * 10 >= leafCount[layer]) {
+                trees[layer].optimizeTopDown();
+                insertions[layer] = 0;
+            }
         }
     }
 
     bool FieldsChanged(const Proxy& p) const {
         const Collider& c = *p.collider;
-        if (c.center != p.localCenter) return true;
+        if (c.center != p.localCenter || c.isTrigger != p.trigger || c.Object().Layer() != p.layer)
+            return true;
         if (p.shape == ColliderShape::Box) return static_cast<const BoxCollider&>(c).size != p.localSize;
         return static_cast<const SphereCollider&>(c).radius != p.localRadius;
     }
@@ -318,19 +362,19 @@ struct PhysicsWorld::Impl {
         for (const auto& [slot, seq] : fresh) {
             Proxy& p = proxies[slot];
             if (p.collider && p.seq == seq && FieldsChanged(p)) {
-                ComputeWorld(p);
+                ComputeWorld(slot);
                 UpdateTree(slot);
             }
         }
         if (checkFields) fresh.clear();
         const std::uint64_t global = Transform::GlobalVersion();
         if (!checkFields && !anyDirty && global == syncedGlobalVersion) return;
-        for (int slot = 0; slot < static_cast<int>(proxies.size()); ++slot) {
-            Proxy& p = proxies[slot];
-            if (!p.collider) continue;
-            if (p.collider->GetTransform().Version() != p.version ||
-                ((checkFields || anyDirty) && FieldsChanged(p))) {
-                ComputeWorld(p);
+        const bool fields = checkFields || anyDirty;
+        for (int slot = 0; slot < static_cast<int>(watches.size()); ++slot) {
+            Watch& watch = watches[slot];
+            if (!watch.transform) continue;
+            if (watch.transform->Version() != watch.version || (fields && FieldsChanged(proxies[slot]))) {
+                ComputeWorld(slot);
                 UpdateTree(slot);
             }
         }
@@ -338,9 +382,9 @@ struct PhysicsWorld::Impl {
         anyDirty = false;
     }
 
-    bool Passes(const Proxy& p, LayerMask mask, bool includeTriggers) const {
-        if (!includeTriggers && p.collider->isTrigger) return false;
-        return mask.Contains(p.collider->Object().Layer());
+    // The layer trees already filtered by mask; what is left is the trigger filter.
+    static bool Passes(const Proxy& p, bool includeTriggers) {
+        return includeTriggers || !p.trigger;
     }
 
     void SortBySeq(std::vector<int>& slots) const {
@@ -353,10 +397,10 @@ struct PhysicsWorld::Impl {
     // Appends to `candidates` the slots whose exact shape meets the sphere.
     void QuerySphere(const Vec3& c, float r, LayerMask mask, bool includeTriggers) {
         candidates.clear();
-        if (!tree.m_root || !(r >= 0.0f)) return;
+        if (!(r >= 0.0f)) return;
         const float r2 = r * r;
         stack.clear();
-        stack.push_back(tree.m_root);
+        PushRoots(mask);
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
@@ -368,17 +412,21 @@ struct PhysicsWorld::Impl {
             }
             const int slot = SlotOf(node);
             const Proxy& p = proxies[slot];
-            if (Passes(p, mask, includeTriggers) && SphereOverlaps(p, c, r)) candidates.push_back(slot);
+            if (Passes(p, includeTriggers) && SphereOverlaps(p, c, r)) candidates.push_back(slot);
         }
         SortBySeq(candidates);
     }
 
-    // Appends to `candidates` the slots whose tree volume meets the box [mn, mx].
-    void QueryAabb(const Vec3& mn, const Vec3& mx) {
+    void PushRoots(LayerMask mask) {
+        for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer)
+            if (mask.Contains(layer) && trees[layer].m_root) stack.push_back(trees[layer].m_root);
+    }
+
+    // Appends to `candidates` the slots on `mask` whose tree volume meets the box [mn, mx].
+    void QueryAabb(const Vec3& mn, const Vec3& mx, LayerMask mask) {
         candidates.clear();
-        if (!tree.m_root) return;
         stack.clear();
-        stack.push_back(tree.m_root);
+        PushRoots(mask);
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
@@ -395,7 +443,7 @@ struct PhysicsWorld::Impl {
 
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                  RaycastHit* hit, bool includeTriggers) {
-        if (!tree.m_root || !(maxDistance >= 0.0f)) return false;
+        if (!(maxDistance >= 0.0f)) return false;
         const float len = glm::length(direction);
         if (!(len > 1e-12f) || !std::isfinite(len)) return false;
         const Vec3 d = direction / len;
@@ -408,7 +456,7 @@ struct PhysicsWorld::Impl {
         int bestSlot = -1;
         Vec3 bestNormal(0.0f);
         stack.clear();
-        stack.push_back(tree.m_root);
+        PushRoots(mask);
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
@@ -440,7 +488,7 @@ struct PhysicsWorld::Impl {
             }
             const int slot = SlotOf(node);
             const Proxy& p = proxies[slot];
-            if (!Passes(p, mask, includeTriggers)) continue;
+            if (!Passes(p, includeTriggers)) continue;
             float t = 0.0f;
             Vec3 n(0.0f);
             const bool hitShape = p.shape == ColliderShape::Box ? RayBox(p, origin, d, best, t, n)
@@ -487,12 +535,13 @@ void PhysicsWorld::Register(Collider& collider) {
     } else {
         slot = static_cast<int>(w.proxies.size());
         w.proxies.emplace_back();
+        w.watches.emplace_back();
     }
     Proxy& p = w.proxies[slot];
     p = Proxy{};
     p.collider = &collider;
     p.seq = w.nextSeq++;
-    w.ComputeWorld(p);
+    w.ComputeWorld(slot);
     w.UpdateTree(slot);
     collider._world = this;
     collider._proxy = slot;
@@ -504,9 +553,10 @@ void PhysicsWorld::Unregister(Collider& collider) {
     if (collider._world != this) return;
     Impl& w = *_impl;
     Proxy& p = w.proxies[collider._proxy];
-    if (p.leaf) w.tree.remove(p.leaf);
+    if (p.leaf) w.RemoveLeaf(p);
     w.freeSlots.push_back(collider._proxy);
     p = Proxy{};
+    w.watches[collider._proxy] = Watch{};
     collider._world = nullptr;
     collider._proxy = -1;
     --w.liveCount;
@@ -636,12 +686,11 @@ bool PhysicsWorld::ResolvePenetration(CharacterBody& body) {
     const float top = pos.y + body.height;
     bool moved = false;
     for (int pass = 0; pass < kMaxResolvePasses; ++pass) {
-        w.QueryAabb(Vec3(pos.x - r, bottom, pos.z - r), Vec3(pos.x + r, top, pos.z + r));
+        w.QueryAabb(Vec3(pos.x - r, bottom, pos.z - r), Vec3(pos.x + r, top, pos.z + r), body.blockingLayers);
         bool pushed = false;
         for (int slot : w.candidates) {
             const Proxy& p = w.proxies[slot];
-            if (p.collider->isTrigger || !body.blockingLayers.Contains(p.collider->Object().Layer()))
-                continue;
+            if (p.trigger || !body.blockingLayers.Contains(p.layer)) continue;
             if (p.collider->GetTransform().IsChildOf(t)) continue;
             if (std::min(p.aabbMax.y, top) - std::max(p.aabbMin.y, bottom) <= kVerticalSkin) continue;
             const Vec2 c(pos.x, pos.z);
@@ -664,25 +713,26 @@ bool PhysicsWorld::ResolvePenetration(CharacterBody& body) {
 void PhysicsWorld::AfterPhysicsStep(Scene&) {
     Impl& w = *_impl;
     w.Sync(true);
+    w.RebuildPoorTrees();
     // Bodies may be disabled by nothing here (no hooks run), so the list is stable.
     for (std::size_t i = 0; i < w.bodies.size(); ++i) ResolvePenetration(*w.bodies[i]);
     w.Sync(false);
 
     w.triggers.clear();
     for (int slot = 0; slot < static_cast<int>(w.proxies.size()); ++slot)
-        if (w.proxies[slot].collider && w.proxies[slot].collider->isTrigger) w.triggers.push_back(slot);
+        if (w.proxies[slot].collider && w.proxies[slot].trigger) w.triggers.push_back(slot);
     w.SortBySeq(w.triggers);
 
     w.currentPairs.clear();
     w.entries.clear();
     for (int ts : w.triggers) {
         const Proxy& tp = w.proxies[ts];
-        w.QueryAabb(tp.aabbMin, tp.aabbMax);
+        w.QueryAabb(tp.aabbMin, tp.aabbMax, LayerMask::All());
         for (int os : w.candidates) {
             const Proxy& op = w.proxies[os];
             if (os == ts || &op.collider->Object() == &tp.collider->Object()) continue;
             // A pair of triggers is taken once, from the earlier-registered one.
-            if (op.collider->isTrigger && op.seq < tp.seq) continue;
+            if (op.trigger && op.seq < tp.seq) continue;
             if (!ShapesOverlap(tp, op)) continue;
             const PairKey key{tp.seq, op.seq};
             w.currentPairs.push_back(key);

@@ -33,9 +33,14 @@ struct ProbeResult {
     sqlite3* db = nullptr;  // open connection when kind is OurStore
 };
 
+// SQLite's message, with the operating system's reason when there is one ("unable to open
+// database file" alone does not say why).
 std::string SqliteError(sqlite3* db, int rc) {
-    if (db) return sqlite3_errmsg(db);
-    return sqlite3_errstr(rc);
+    std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (int osError = db ? sqlite3_system_errno(db) : 0; osError != 0) {
+        message += std::string(" (") + std::strerror(osError) + ")";
+    }
+    return message;
 }
 
 bool Exec(sqlite3* db, const char* sql, std::string& error) {
@@ -220,6 +225,14 @@ sqlite3* CreateFresh(const std::string& path, bool replaceEmptyFile, std::string
     std::string temp = path + ".creating-" + std::to_string(::getpid());
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(temp + suffix, ec);
+
+    // Made here first, so a refusal comes with the system's own reason.
+    int probe = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (probe < 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    ::close(probe);
 
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,

@@ -269,3 +269,43 @@ TEST(Animator, ExitTimeHoldsTheTransitionUntilThatFractionHasPlayed) {
 }
 
 }  // namespace
+
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/SceneLoader.h"
+
+namespace {
+
+TEST(AnimationRegistration, SceneFilesNameControllersAndAnimatorsAndBadOnesAreRefused) {
+    platform::ComponentRegistry registry;
+    platform::RegisterAnimation(registry);
+    platform::SceneLoader loader(registry);
+    const std::string scene = R"({
+      "assets": {"animationControllers": {"ui": %UI%}},
+      "objects": [{"id": "menu", "components": [
+        {"type": "Animator", "controller": "ui", "speed": 2}]}]
+    })";
+    auto withUi = [&](const std::string& ui) {
+        std::string s = scene;
+        return s.replace(s.find("%UI%"), 4, ui);
+    };
+
+    platform::Scene good;
+    platform::Faults faults;
+    ASSERT_TRUE(loader.LoadText(withUi(kUiController), "level.json", good, {}, faults))
+        << faults.Format();
+    auto* animator = good.FindById("menu")->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_EQ(animator->TypeName(), "Animator");
+    EXPECT_EQ(animator->speed, 2.0f);
+    animator->SetTrigger("Appear");
+    EXPECT_FLOAT_EQ(animator->CurrentStateLength(), 0.75f);
+
+    platform::Scene bad;
+    platform::Faults badFaults;
+    EXPECT_FALSE(loader.LoadText(withUi(R"({"states": []})"), "level.json", bad, {}, badFaults));
+    EXPECT_NE(badFaults.Format().find("/assets/animationControllers/ui/states"), std::string::npos)
+        << badFaults.Format();
+    EXPECT_TRUE(bad.RootObjects().empty());
+}
+
+}  // namespace

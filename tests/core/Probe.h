@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 
 namespace coretest {

@@ -80,9 +80,9 @@ TEST(Routines, EachAwaitableResumesAtItsPointWithItsDeltaTime) {
     const Expect expected[] = {
         {1, 1, Clock::kPhysicsStep, true},
         {1, 2, Clock::kPhysicsStep, true},   // the second step of the same frame
-        {1, 2, 0.04f, false},                // the frame phase after those steps
-        {2, 4, 0.04f, false},
-        {5, 10, 0.04f, false},               // waited at 0.08 s; 0.20 >= 0.18 first at frame 5
+        {2, 4, 0.04f, false},                // waited in frame 1's step: frame 2's frame phase
+        {3, 6, 0.04f, false},
+        {6, 12, 0.04f, false},               // waited at 0.12 s; 0.24 >= 0.22 first at frame 6
     };
     for (std::size_t i = 0; i < seen.size(); ++i) {
         SCOPED_TRACE(seen[i].what);

@@ -15,7 +15,7 @@ using testutil::WriteBytes;
 
 namespace {
 
-struct Run {
+struct RunResult {
     int exitCode = -1;
     std::string out;
     std::string err;
@@ -29,12 +29,12 @@ std::string ShellQuote(const std::string& text) {
 
 // Runs the game in `dir` with the arguments; the store is always given, so no test touches
 // the user's progress.
-Run RunGame(const TempDir& dir, const std::vector<std::string>& args) {
+RunResult RunGame(const TempDir& dir, const std::vector<std::string>& args) {
     std::string command = "cd " + ShellQuote(dir.Path().string()) + " && " + ShellQuote(HS_GAME_EXE);
     for (const std::string& arg : args) command += " " + ShellQuote(arg);
     command += " >out.txt 2>err.txt </dev/null";
     int status = std::system(command.c_str());
-    Run run;
+    RunResult run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = ReadBytes(dir / "out.txt");
     run.err = ReadBytes(dir / "err.txt");
@@ -51,7 +51,7 @@ json PlayAndDump(const TempDir& dir, const std::string& store, std::vector<std::
                  const std::string& dumpName = "dump.json") {
     std::vector<std::string> args = {"--headless", "--frames", "3", "--store", store, "--dump", dumpName};
     args.insert(args.end(), extra.begin(), extra.end());
-    Run run = RunGame(dir, args);
+    RunResult run = RunGame(dir, args);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return ReadJson(dir / dumpName);
 }
@@ -109,7 +109,7 @@ TEST(GameRun, SeedSettingDecidesLevelAndWhatIsStored) {
         Seed(store, {{"PlayerCoins", 4}});
         if (c.storedLevelBefore) Seed(store, {{"CurrentLevel", *c.storedLevelBefore}});
 
-        Run run = RunGame(dir, {"--headless", "--frames", "3", "--store", store, "--seed", c.seed,
+        RunResult run = RunGame(dir, {"--headless", "--frames", "3", "--store", store, "--seed", c.seed,
                                 "--dump", "dump.json"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(ReadJson(dir / "dump.json").value("level", -1), c.levelPlayed);
@@ -121,7 +121,7 @@ TEST(GameRun, SeedSettingDecidesLevelAndWhatIsStored) {
 
 TEST(GameRun, BadOptionExitsWithTwoNamingIt) {
     TempDir dir;
-    Run run = RunGame(dir, {"--headless", "--frames", "many", "--store", dir / "s.db"});
+    RunResult run = RunGame(dir, {"--headless", "--frames", "many", "--store", dir / "s.db"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("--frames"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(dir / "s.db"));
@@ -133,7 +133,7 @@ TEST(GameRun, RefusedSceneDataExitsWithThreeAndLeavesTheStoreAlone) {
     Seed(store, {{"CurrentLevel", 7}, {"PlayerCoins", 4}});
     std::string before = ReadBytes(store);
     // A reset launch would write the store if any hook ran before the refusal.
-    Run run = RunGame(dir, {"--headless", "--frames", "3", "--store", store, "--seed", "-3", "--set",
+    RunResult run = RunGame(dir, {"--headless", "--frames", "3", "--store", store, "--seed", "-3", "--set",
                             "MazeOptionsLoader._mazeHeight=99", "--dump", "dump.json"});
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_NE(run.err.find("_mazeHeight"), std::string::npos) << run.err;
@@ -145,7 +145,7 @@ TEST(GameRun, GarbageStoreIsKeptBesideAndTheRunGoesOn) {
     TempDir dir;
     std::string store = dir / "s.db";
     WriteBytes(store, "not a store at all");
-    Run run = RunGame(dir, {"--headless", "--store", store, "--seed", "0"});
+    RunResult run = RunGame(dir, {"--headless", "--store", store, "--seed", "0"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("s.db.damaged-"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.rfind("level 1:", 0), 0u) << run.out;
@@ -162,7 +162,7 @@ TEST(GameRun, GarbageStoreIsKeptBesideAndTheRunGoesOn) {
 TEST(GameRun, UncreatableStoreExitsWithFour) {
     TempDir dir;
     WriteBytes(dir / "file", "x");
-    Run run = RunGame(dir, {"--headless", "--store", dir / "file/sub/s.db"});
+    RunResult run = RunGame(dir, {"--headless", "--store", dir / "file/sub/s.db"});
     EXPECT_EQ(run.exitCode, 4);
     EXPECT_NE(run.err.find("file/sub/s.db"), std::string::npos) << run.err;
 }

@@ -32,8 +32,12 @@ TEST(MazeBuilding, MarksAndKeepsExactlyTheBoundaryWalls) {
             EXPECT_EQ(c.TopWall->OnTheEdge, z == 6);
             EXPECT_EQ(c.LeftWall->OnTheEdge, x == 0);
             EXPECT_EQ(c.RightWall->OnTheEdge, x == 4);
-            if (z == 0) EXPECT_TRUE(Stands(c.DownWall));
-            if (x == 0) EXPECT_TRUE(Stands(c.LeftWall));
+            if (z == 0) {
+                EXPECT_TRUE(Stands(c.DownWall));
+            }
+            if (x == 0) {
+                EXPECT_TRUE(Stands(c.LeftWall));
+            }
             EXPECT_EQ(Stands(c.TopWall), z == 6) << "inner top walls stay hidden";
             EXPECT_EQ(Stands(c.RightWall), x == 4) << "inner right walls stay hidden";
             EXPECT_EQ(&c.Object().GetTransform().Parent()->Object(), level.container);
@@ -76,7 +80,7 @@ struct Probe : platform::Component {
     int raised = 0;
     bool bakedBeforeRaise = true;
     std::size_t chunksAtRaise = 0;
-    void OnCreate() override { generator->OnCreatingMaze.Subscribe(this, &Probe::Created); }
+    void OnCreate() override { generator->OnCreatingMaze.Subscribe(this, 0, [this] { Created(); }); }
     void Created() {
         ++raised;
         bakedBeforeRaise = surface->IsBaked();
@@ -171,8 +175,12 @@ TEST(MazeChunks, SplitsTheMazeIntoFourQuadrantsLeavingTheOddMiddleOut) {
         const int middleCols = c.cols % 2;
         EXPECT_EQ(static_cast<int>(covered.size()),
                   (c.rows - middleRows) * (c.cols - middleCols));
-        if (middleRows) EXPECT_EQ(covered.count(&level.Cell(c.chunkRows, 0)), 0u);
-        if (middleCols) EXPECT_EQ(covered.count(&level.Cell(0, c.chunkCols)), 0u);
+        if (middleRows) {
+            EXPECT_EQ(covered.count(&level.Cell(c.chunkRows, 0)), 0u);
+        }
+        if (middleCols) {
+            EXPECT_EQ(covered.count(&level.Cell(0, c.chunkCols)), 0u);
+        }
     }
 }
 

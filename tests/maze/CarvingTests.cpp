@@ -26,7 +26,7 @@ int CountRemovedWalls(const Grid2D<MazeCellInfo>& g) {
 }
 
 int CountReachable(const Grid2D<MazeCellInfo>& g) {
-    Grid2D<bool> seen(g.Rows(), g.Cols(), false);
+    Grid2D<char> seen(g.Rows(), g.Cols(), 0);
     std::queue<std::pair<int, int>> open;
     open.push({0, 0});
     seen.at(0, 0) = true;
@@ -69,8 +69,12 @@ TEST(MazeCarving, CarvesASpanningTreeWithOneDrawPerNewCell) {
             SCOPED_TRACE(testing::Message() << "cell [" << cell.Zpos << ", " << cell.Xpos << "]");
             EXPECT_TRUE(cell.Visited);
             EXPECT_EQ(&cell, &g.at(cell.Zpos, cell.Xpos));
-            if (cell.Xpos == 0) EXPECT_TRUE(cell.HasLeftWall);
-            if (cell.Zpos == 0) EXPECT_TRUE(cell.HasDownWall);
+            if (cell.Xpos == 0) {
+                EXPECT_TRUE(cell.HasLeftWall);
+            }
+            if (cell.Zpos == 0) {
+                EXPECT_TRUE(cell.HasDownWall);
+            }
             EXPECT_EQ(cell.HasRightWall, cell.Xpos == c.cols - 1);
             EXPECT_EQ(cell.HasTopWall, cell.Zpos == c.rows - 1);
         }

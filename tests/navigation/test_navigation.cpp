@@ -142,6 +142,35 @@ TEST_F(NavigationTest, PathsThroughAWindingCorridorNeverCrossAWallAndAreNoShorte
     EXPECT_GT(PathLength(corners), 20.0f);
 }
 
+TEST_F(NavigationTest, TurnedWallBlocksItsOwnOutlineAndPathsKeepTheRadiusFromIt) {
+    std::vector<NavObstacleBox> boxes;
+    AddRoom(boxes, 0, 0, 4, 4);
+    NavObstacleBox diagonal;  // 3 long, from about (0.9, 0.9) to (3.1, 3.1)
+    diagonal.center = {2, 0.5f, 2};
+    diagonal.rotation = AngleAxis(-45.0f, kWorldUp);
+    diagonal.halfExtents = {1.5f, 0.5f, 0.05f};
+    boxes.push_back(diagonal);
+    Bake(boxes);
+    // On the wall: carved out. Beside it, where an unturned wall would stand: open.
+    EXPECT_FALSE(world.NearestPoint({2.5f, 0, 2.5f}, 0.05f).has_value());
+    EXPECT_TRUE(world.NearestPoint({3.0f, 0, 2.0f}, 0.05f).has_value());
+
+    std::vector<Vec3> corners;
+    ASSERT_EQ(world.FindPath({0.5f, 0, 3.5f}, {3.5f, 0, 0.5f}, corners), NavPathStatus::Complete);
+    ASSERT_GE(corners.size(), 3u);  // it must bend round one end of the wall
+    const Quat toLocal = glm::inverse(diagonal.rotation);
+    for (std::size_t i = 1; i < corners.size(); ++i) {
+        for (int s = 0; s <= 100; ++s) {
+            const Vec3 p = Lerp(corners[i - 1], corners[i], s / 100.0f);
+            const Vec3 local = toLocal * (Vec3(p.x, 0.5f, p.z) - diagonal.center);
+            const float dx = std::max(std::abs(local.x) - diagonal.halfExtents.x, 0.0f);
+            const float dz = std::max(std::abs(local.z) - diagonal.halfExtents.z, 0.0f);
+            ASSERT_GT(std::sqrt(dx * dx + dz * dz), settings.agentRadius * 0.9f)
+                << "segment " << i << " comes too close at " << p.x << ", " << p.z;
+        }
+    }
+}
+
 TEST_F(NavigationTest, PathIntoAClosedRoomIsPartialAndEndsAsCloseAsTheMeshAllows) {
     std::vector<NavObstacleBox> boxes;
     AddRoom(boxes, 0, 0, 6, 6);

@@ -1,0 +1,160 @@
+#include "app/Dump.h"
+
+#include "effects/CameraFollowScript.h"
+#include "maze/MazeGenerator.h"
+#include "maze/Pillar.h"
+#include "maze/PillarsTemplateManager.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Scene.h"
+#include "platform/navigation/NavSurface.h"
+#include "platform/store/Prefs.h"
+#include "settings/SavePrefs.h"
+
+namespace game {
+
+namespace {
+
+using nlohmann::json;
+
+json Vec(const platform::Vec3& v) { return json::array({v.x, v.y, v.z}); }
+
+json StoredInt(const std::string& key) {
+    if (!platform::Prefs::HasKey(key)) return nullptr;
+    return platform::Prefs::GetInt(key, 0);
+}
+
+json Flags(bool left, bool right, bool top, bool down) {
+    return {{"left", left}, {"right", right}, {"top", top}, {"down", down}};
+}
+
+bool Stands(const platform::Ref<MazeWall>& wall) { return wall && wall->Object().ActiveSelf(); }
+bool OnEdge(const platform::Ref<MazeWall>& wall) { return wall && wall->OnTheEdge; }
+
+const char* VerticalName(VerticalLocations v) {
+    switch (v) {
+        case VerticalLocations::top: return "top";
+        case VerticalLocations::bottom: return "bottom";
+        default: return "undefined";
+    }
+}
+
+const char* HorizontalName(HorizontalLocations h) {
+    switch (h) {
+        case HorizontalLocations::left: return "left";
+        case HorizontalLocations::right: return "right";
+        default: return "undefined";
+    }
+}
+
+void AddMaze(json& out, const MazeGenerator& generator) {
+    const Grid2D<MazeCellInfo>& carved = generator.CarvedLayout();
+    json cells = json::array();
+    for (int z = 0; z < carved.Rows(); ++z) {
+        json row = json::array();
+        for (int x = 0; x < carved.Cols(); ++x) {
+            const MazeCellInfo& c = carved.at(z, x);
+            row.push_back(Flags(c.HasLeftWall, c.HasRightWall, c.HasTopWall, c.HasDownWall));
+        }
+        cells.push_back(std::move(row));
+    }
+    out["maze"] = {{"rows", carved.Rows()}, {"cols", carved.Cols()}, {"cells", std::move(cells)}};
+
+    const Grid2D<MazeCell*>& maze = generator.Maze();
+    json walls = json::array();
+    for (int z = 0; z < maze.Rows(); ++z) {
+        json row = json::array();
+        for (int x = 0; x < maze.Cols(); ++x) {
+            const MazeCell* c = maze.at(z, x);
+            if (!c) {
+                row.push_back(nullptr);
+                continue;
+            }
+            json w = Flags(Stands(c->LeftWall), Stands(c->RightWall), Stands(c->TopWall),
+                           Stands(c->DownWall));
+            w["edge"] = Flags(OnEdge(c->LeftWall), OnEdge(c->RightWall), OnEdge(c->TopWall),
+                              OnEdge(c->DownWall));
+            row.push_back(std::move(w));
+        }
+        walls.push_back(std::move(row));
+    }
+    out["walls"] = std::move(walls);
+
+    json chunks = json::array();
+    for (const Chunk& chunk : generator.Chunks()) {
+        json spawn = json::array();
+        for (int i = 0; i < chunk.SpawnPositions.Rows(); ++i) {
+            json row = json::array();
+            for (int j = 0; j < chunk.SpawnPositions.Cols(); ++j) {
+                const platform::Vec3& p = chunk.SpawnPositions.at(i, j);
+                row.push_back(json::array({p.x, p.z}));
+            }
+            spawn.push_back(std::move(row));
+        }
+        chunks.push_back({{"firstRow", chunk.FirstRow},
+                          {"firstCol", chunk.FirstCol},
+                          {"rows", chunk.MazeCells.Rows()},
+                          {"cols", chunk.MazeCells.Cols()},
+                          {"vertical", VerticalName(chunk.VerticalLocation)},
+                          {"horizontal", HorizontalName(chunk.HorizontalLocation)},
+                          {"bookSpawn", chunk.BookSpawn},
+                          {"spawnPositions", std::move(spawn)}});
+    }
+    out["chunks"] = std::move(chunks);
+}
+
+void AddPillars(json& out, const PillarsTemplateManager& manager) {
+    const int active = manager.ActiveIndex();
+    json heights = json::array();
+    if (active >= 0) {
+        const platform::SceneObject* arrangement =
+            manager.Templates()[static_cast<std::size_t>(active)].Get();
+        // Every pillar of the arrangement, depth first, in child order.
+        std::vector<const platform::Transform*> open{&arrangement->GetTransform()};
+        while (!open.empty()) {
+            const platform::Transform* t = open.back();
+            open.pop_back();
+            if (t->Object().GetComponent<Pillar>()) heights.push_back(t->LocalScale().y);
+            const auto& children = t->Children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it) open.push_back(*it);
+        }
+    }
+    out["pillars"] = {{"arrangement", active}, {"heights", std::move(heights)}};
+}
+
+}  // namespace
+
+json BuildLevelDump(platform::Scene& scene) {
+    json out;
+    out["level"] = SavePrefs::SeedNumber;
+    out["testLaunch"] = SavePrefs::IsTestLaunch();
+    out["store"] = {{"CurrentLevel", StoredInt(SavePrefs::LevelPrefsName())},
+                    {"PlayerCoins", StoredInt(SavePrefs::CoinsPrefsName())}};
+
+    if (const MazeGenerator* generator = scene.FindComponent<MazeGenerator>()) {
+        AddMaze(out, *generator);
+    }
+    if (const PillarsTemplateManager* manager = scene.FindComponent<PillarsTemplateManager>()) {
+        AddPillars(out, *manager);
+    }
+    if (const platform::NavSurface* surface = scene.FindComponent<platform::NavSurface>()) {
+        out["navmesh"] = {{"polygons", surface->PolygonCount()}};
+    }
+    if (platform::SceneObject* player = scene.FindWithTag("Player")) {
+        const platform::Transform& t = player->GetTransform();
+        const platform::Animator* animator = player->GetComponent<platform::Animator>();
+        out["player"] = {{"position", Vec(t.Position())},
+                         {"yaw", t.EulerAngles().y},
+                         {"moving", animator ? animator->GetBool("Move") : false}};
+    }
+    if (const CameraFollowScript* follow = scene.FindComponent<CameraFollowScript>()) {
+        const platform::Transform& rig = follow->GetTransform();
+        json camera = {{"rig", Vec(rig.Position())}};
+        for (const platform::Transform* child : rig.Children()) {
+            if (child->Object().Name() == "MainCamera") camera["local"] = Vec(child->LocalPosition());
+        }
+        out["camera"] = std::move(camera);
+    }
+    return out;
+}
+
+}  // namespace game

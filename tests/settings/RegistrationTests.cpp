@@ -1,0 +1,59 @@
+// A level without a settings loader is refused only while that record was never loaded.
+// This runs in its own executable: the "loaded once" marks are process-wide.
+#include <gtest/gtest.h>
+
+#include "platform/core/Scene.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/Faults.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/store/Prefs.h"
+#include "settings/MazeOptions.h"
+#include "settings/MazeOptionsLoader.h"
+#include "settings/RegisterSettings.h"
+
+namespace {
+
+std::string Level(bool withMazeLoader, int height) {
+    std::string maze = withMazeLoader
+        ? R"(, {"type": "MazeOptionsLoader", "_mazeHeight": )" + std::to_string(height) +
+              R"(, "_mazeWidth": 6, "_additionalWallsToDestroy": 1, "_radiusOfSpawnArea": 2,
+                 "_minCoinsInPack": 1, "_maxCoinsInPack": 3, "_seedNumber": 4})"
+        : "";
+    return R"({"objects": [{"id": "settings", "components": [
+        {"type": "AIOptionsLoader"}, {"type": "BookOptionsLoader"},
+        {"type": "PlayerOptionsLoader"})" + maze + "]}]}";
+}
+
+TEST(SettingsRegistration, MissingLoaderIsRefusedUntilItsRecordWasLoadedOnce) {
+    platform::Prefs::ClearMemory();
+    platform::ComponentRegistry registry;
+    game::RegisterSettings(registry);
+    platform::SceneLoader loader(registry);
+    ASSERT_FALSE(game::MazeOptionsLoader::HasLoaded());
+
+    {
+        platform::Scene scene;
+        platform::Faults faults;
+        EXPECT_FALSE(loader.LoadText(Level(false, 0), "first.json", scene, {}, faults));
+        EXPECT_NE(faults.Format().find("MazeOptionsLoader"), std::string::npos) << faults.Format();
+        EXPECT_TRUE(scene.RootObjects().empty());
+    }
+    {
+        platform::Scene scene;
+        platform::Faults faults;
+        ASSERT_TRUE(loader.LoadText(Level(true, 7), "second.json", scene, {}, faults))
+            << faults.Format();
+        EXPECT_EQ(game::MazeOptions::MazeHeight, 7);
+    }
+    {
+        // The next level leaves the maze loader out: it loads and keeps the previous values.
+        platform::Scene scene;
+        platform::Faults faults;
+        EXPECT_TRUE(loader.LoadText(Level(false, 0), "third.json", scene, {}, faults))
+            << faults.Format();
+        EXPECT_EQ(game::MazeOptions::MazeHeight, 7);
+        EXPECT_EQ(game::MazeOptions::MaxCoinsInPack, 3);
+    }
+}
+
+}  // namespace
