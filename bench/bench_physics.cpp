@@ -12,7 +12,9 @@
 
 #include "platform/core/Scene.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CharacterBody.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SphereCollider.h"
 
 // Counts every allocation of the program. GCC takes the malloc/free pairing below for a
 // mismatch once it inlines them into callers; they do match.
@@ -157,6 +159,34 @@ void RaycastAfterAMove(benchmark::State& state) {
     }
 }
 
+// The world's share of one physics step in a running level: resync, a character body walking
+// along the corridors, and the trigger entries of a few zones.
+void PhysicsStep(benchmark::State& state) {
+    MazeScene& m = Maze(true);
+    PhysicsWorld& world = m.scene.Service<PhysicsWorld>();
+    SceneObject& player = m.scene.CreateObject("player");
+    auto& body = player.AddComponent<CharacterBody>();
+    body.blockingLayers = LayerMask{1u << kWallLayer};
+    player.AddComponent<SphereCollider>().SetRadius(0.25f);
+    for (int i = 0; i < 8; ++i) {
+        SceneObject& zone = m.scene.CreateObject("zone");
+        zone.GetTransform().SetPosition(m.sphereCentres[i]);
+        auto& trigger = zone.AddComponent<SphereCollider>();
+        trigger.SetRadius(2.0f);
+        trigger.SetIsTrigger(true);
+    }
+    world.AfterPhysicsStep(m.scene);
+    std::size_t i = 0;
+    const long before = gAllocations.load();
+    for (auto _ : state) {
+        player.GetTransform().SetPosition(m.rayOrigins[i]);
+        world.AfterPhysicsStep(m.scene);
+        i = (i + 1) & 1023;
+    }
+    state.counters["allocs"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before),
+                                                  benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(Raycast, FullMaze, false);
@@ -164,3 +194,4 @@ BENCHMARK_CAPTURE(Raycast, CarvedMaze, true);
 BENCHMARK_CAPTURE(OverlapSphere, FullMaze, false);
 BENCHMARK_CAPTURE(OverlapSphere, CarvedMaze, true);
 BENCHMARK(RaycastAfterAMove);
+BENCHMARK(PhysicsStep);

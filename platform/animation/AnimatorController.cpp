@@ -42,7 +42,7 @@ constexpr const char* kAnyStateName = "any";
 // Collects the faults of one controller; every message names the JSON path of the value.
 class Reader {
 public:
-    Reader(Faults& faults) : _faults(faults) {}
+    explicit Reader(Faults& faults) : _faults(faults) {}
 
     bool Failed() const { return _failed; }
 
@@ -130,10 +130,7 @@ public:
     }
 
 private:
-    static std::string FormatNumber(float f) {
-        std::string s = json(f).dump();
-        return s;
-    }
+    static std::string FormatNumber(float f) { return json(f).dump(); }
     Faults& _faults;
     bool _failed = false;
 };

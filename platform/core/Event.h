@@ -29,9 +29,9 @@ public:
     }
     // Free callable keyed by (owner, key); used where no member function fits.
     void Subscribe(const void* owner, std::size_t key, Handler handler) {
-        _subscribers.push_back({owner, Key{key, 0}, std::move(handler)});
+        _subscribers.push_back({owner, PlainKey(key), std::move(handler)});
     }
-    void Unsubscribe(const void* owner, std::size_t key) { RemoveLast(owner, Key{key, 0}); }
+    void Unsubscribe(const void* owner, std::size_t key) { RemoveLast(owner, PlainKey(key)); }
     // Removes every subscription of `owner` (used when the owner is destroyed).
     void UnsubscribeAll(const void* owner) {
         _subscribers.erase(std::remove_if(_subscribers.begin(), _subscribers.end(),
@@ -50,9 +50,10 @@ public:
     void Clear() { _subscribers.clear(); }
 
 private:
+    // Raw bytes of a member-function pointer (or a caller's key), compared byte for byte.
     struct Key {
-        std::size_t a = 0, b = 0;
-        bool operator==(const Key&) const = default;
+        unsigned char bytes[2 * sizeof(std::size_t)];
+        bool operator==(const Key& o) const { return std::memcmp(bytes, o.bytes, sizeof bytes) == 0; }
     };
     struct Entry {
         const void* owner;
@@ -62,8 +63,13 @@ private:
     template <class M>
     static Key MethodKey(M method) {
         static_assert(sizeof(M) <= sizeof(Key), "member pointer larger than expected");
-        Key k;
-        std::memcpy(static_cast<void*>(&k), &method, sizeof(M));
+        Key k{};
+        std::memcpy(k.bytes, &method, sizeof(M));
+        return k;
+    }
+    static Key PlainKey(std::size_t key) {
+        Key k{};
+        std::memcpy(k.bytes, &key, sizeof key);
         return k;
     }
     void RemoveLast(const void* owner, Key key) {

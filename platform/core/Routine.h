@@ -7,13 +7,16 @@
 //   co_await WaitSeconds(s)      resumes in the frame-routine phase of the first frame whose
 //                                game time is >= the time of the wait + s (never in the pass
 //                                in which it suspended);
-//   co_await NextFrame()         resumes in the frame-routine phase of the next frame;
+//   co_await NextFrame()         resumes in the frame-routine phase of the next frame (a wait
+//                                begun in a physics step resumes in the following frame);
 //   co_await NextPhysicsStep()   resumes after the OnPhysicsStep hooks of the next physics
 //                                step; inside, DeltaTime() is the physics step;
 //   co_await WaitRoutine(h)      resumes in the frame-routine phase once h has ended (at once
 //                                when h is null or already ended).
+// Within one phase routines resume in the order they were started; a routine whose owner's
+// object is inactive does not resume, and one started on a destroyed object does not start.
 // A routine ends when it returns, when it is stopped, or when its owner component's object is
-// deactivated or destroyed. Stopping an ended routine or a null handle does nothing; stopping
+// deactivated or destroyed; its coroutine frame is destroyed then. Stopping an ended routine or a null handle does nothing; stopping
 // the routine that is running right now ends it when it next suspends. A handle is never
 // cleared by the engine: IsRunning() tells whether its routine is still going.
 #include <coroutine>

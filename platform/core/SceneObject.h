@@ -66,8 +66,9 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const;
 
-    // Adds a component; on an object active in a running scene its OnCreate and OnEnable run
-    // at once and OnStart before its next physics step or frame.
+    // Adds a component; on an object active in a running scene (one not between BeginLoad and
+    // EndLoad) its OnCreate and OnEnable run at once and OnStart before its next physics step
+    // or frame. To set fields before OnCreate, add it while the scene is loading.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);

@@ -43,10 +43,20 @@ std::string Number(double value) {
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string Child(const std::string& path, std::string_view key) {
-    return path + "/" + JsonPointerToken(std::string(key));
+    std::string out;
+    out.reserve(path.size() + key.size() + 1);
+    out += path;
+    out += '/';
+    if (key.find_first_of("~/") == std::string_view::npos)
+        out += key;
+    else
+        out += JsonPointerToken(std::string(key));
+    return out;
 }
 std::string Child(const std::string& path, std::size_t index) {
-    return path + "/" + std::to_string(index);
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+    return Child(path, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 bool IsVector(const json& value, std::size_t size) {
@@ -108,7 +118,7 @@ int EnumIndex(const FieldInfo& info, const std::string& name) {
 struct ObjectEntry {
     const json* node = nullptr;
     std::string path;
-    std::vector<std::string> componentTypes;  // registered types only
+    std::vector<const std::string*> componentTypes;  // registered types only, in the document
 };
 
 // A component of the document with its registered type.
@@ -118,9 +128,29 @@ struct ComponentEntry {
     std::string typeName;
 };
 
-const std::vector<std::string_view> kObjectKeys = {
-    "id",       "name",     "tag",   "layer",      "active",  "surviveReload",
-    "position", "rotation", "scale", "components", "children"};
+// The keys of an object, found in one pass over its members (lookups by name on every
+// object showed up in load-time profiles).
+struct ObjectKeys {
+    enum Key { kId, kName, kTag, kLayer, kActive, kSurviveReload, kPosition, kRotation, kScale,
+               kComponents, kChildren, kCount };
+    static constexpr std::string_view kNames[kCount] = {
+        "id",       "name",     "tag",   "layer",      "active",  "surviveReload",
+        "position", "rotation", "scale", "components", "children"};
+    const json* values[kCount] = {};
+
+    static int KeyOf(std::string_view key) {
+        for (int i = 0; i < kCount; ++i)
+            if (kNames[i] == key) return i;
+        return -1;
+    }
+    explicit ObjectKeys(const json& object) {
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const int k = KeyOf(it.key());
+            if (k >= 0) values[k] = &*it;
+        }
+    }
+    const json* operator[](Key k) const { return values[k]; }
+};
 const std::vector<std::string_view> kTopKeys = {"layers", "assets", "objects", "templates"};
 
 class Load {
@@ -293,33 +323,68 @@ public:
             Fault(path, "", object, "an object");
             return;
         }
-        ObjectEntry entry{&object, path, {}};
-        for (const auto& [key, value] : object.items()) {
-            const std::string keyPath = Child(path, key);
-            if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end()) {
-                Fault(keyPath, key, value, "a key of an object (id, name, tag, layer, active, "
-                                           "surviveReload, position, rotation, scale, "
-                                           "components, children)");
-            } else if (key == "id" || key == "name" || key == "tag") {
-                if (!value.is_string() || (key == "id" && value.get_ref<const std::string&>().empty()))
-                    Fault(keyPath, key, value, key == "id" ? "a non-empty string" : "a string");
-            } else if (key == "layer") {
+        // Ids first, so the entry is filled in place; duplicates keep the first object's entry.
+        ObjectEntry scratch;
+        ObjectEntry* entry = &scratch;
+        auto id = object.find("id");
+        if (id != object.end() && id->is_string() && !id->get_ref<const std::string&>().empty()) {
+            auto [slot, inserted] = _ids.try_emplace(id->get_ref<const std::string&>());
+            if (inserted)
+                entry = &slot->second;
+            else
+                Fault(Child(path, "id"), "id", *id,
+                      "an id no other object uses (" + slot->second.path + " has it)");
+        }
+        entry->node = &object;
+        entry->path = path;
+
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const std::string& key = it.key();
+            const json& value = *it;
+            // Only faults need the key's path; most objects have none.
+            struct LazyPath {
+                const std::string& path;
+                const std::string& key;
+                operator std::string() const { return Child(path, key); }
+            } keyPath{path, key};
+            switch (ObjectKeys::KeyOf(key)) {
+            case ObjectKeys::kId:
+                if (!value.is_string() || value.get_ref<const std::string&>().empty())
+                    Fault(keyPath, key, value, "a non-empty string");
+                break;
+            case ObjectKeys::kName:
+            case ObjectKeys::kTag:
+                if (!value.is_string()) Fault(keyPath, key, value, "a string");
+                break;
+            case ObjectKeys::kLayer:
                 if (!value.is_string())
                     Fault(keyPath, key, value, "a layer name");
                 else if (_layers.IndexOf(value.get_ref<const std::string&>()) < 0)
                     Fault(keyPath, key, value, "a layer name defined in \"layers\"");
-            } else if (key == "active") {
+                break;
+            case ObjectKeys::kActive:
                 if (!value.is_boolean()) Fault(keyPath, key, value, "true or false");
-            } else if (key == "surviveReload") {
+                break;
+            case ObjectKeys::kSurviveReload:
                 if (!value.is_boolean())
                     Fault(keyPath, key, value, "true or false");
                 else if (value.get<bool>() && (!isRoot || isTemplate))
                     Fault(keyPath, key, value, "false (only root objects of \"objects\" survive "
                                                "a reload)");
-            } else if (key == "position" || key == "rotation" || key == "scale") {
+                break;
+            case ObjectKeys::kPosition:
+            case ObjectKeys::kRotation:
+            case ObjectKeys::kScale:
                 if (!IsVector(value, 3)) Fault(keyPath, key, value, "an array of 3 numbers");
-            } else if (key == "components" || key == "children") {
+                break;
+            case ObjectKeys::kComponents:
+            case ObjectKeys::kChildren:
                 if (!value.is_array()) Fault(keyPath, key, value, "an array of objects");
+                break;
+            default:
+                Fault(keyPath, key, value, "a key of an object (id, name, tag, layer, active, "
+                                           "surviveReload, position, rotation, scale, "
+                                           "components, children)");
             }
         }
 
@@ -345,19 +410,10 @@ public:
                 if (enabled != c.end() && !enabled->is_boolean())
                     Fault(Child(cPath, "enabled"), "enabled", *enabled, "true or false");
                 const std::string& typeName = type->get_ref<const std::string&>();
-                entry.componentTypes.push_back(typeName);
+                entry->componentTypes.push_back(&typeName);
                 _components.push_back(ComponentEntry{&c, cPath, typeName});
                 if (!isTemplate) _sceneTypes.insert(typeName);
             }
-        }
-
-        auto id = object.find("id");
-        if (id != object.end() && id->is_string() && !id->get_ref<const std::string&>().empty()) {
-            const std::string& key = id->get_ref<const std::string&>();
-            auto [slot, inserted] = _ids.emplace(key, entry);
-            if (!inserted)
-                Fault(Child(path, "id"), "id", *id,
-                      "an id no other object uses (" + slot->second.path + " has it)");
         }
 
         auto children = object.find("children");
@@ -555,8 +611,8 @@ private:
         if (expected == "object" || expected == "transform") {
             fits = true;
         } else {
-            for (const std::string& type : target->componentTypes) {
-                Component* prototype = _load.Registry().Prototype(type);
+            for (const std::string* type : target->componentTypes) {
+                Component* prototype = _load.Registry().Prototype(*type);
                 if (prototype && ref.Assign(&prototype->Object())) fits = true;
                 ref.Assign(nullptr);
                 if (fits) break;
@@ -702,35 +758,39 @@ public:
 
 private:
     void BuildObject(const json& node, Transform* parent, bool isTemplate) {
-        const std::string id = node.value("id", std::string());
-        std::string name = node.value("name", id);
+        using K = ObjectKeys;
+        const ObjectKeys keys(node);
+        static const std::string kNoId;
+        const std::string& id = keys[K::kId] ? keys[K::kId]->get_ref<const std::string&>() : kNoId;
+        std::string name = keys[K::kName] ? keys[K::kName]->get<std::string>() : id;
         SceneObject& object = isTemplate ? _scene.CreateTemplate(std::move(name), parent)
                                          : _scene.CreateObject(std::move(name), parent);
         if (!id.empty()) {
             object.SetId(id);
             _objects[id] = &object;
         }
-        if (auto tag = node.find("tag"); tag != node.end()) object.SetTag(tag->get<std::string>());
-        if (auto layer = node.find("layer"); layer != node.end())
+        if (const json* tag = keys[K::kTag]) object.SetTag(tag->get<std::string>());
+        if (const json* layer = keys[K::kLayer])
             object.SetLayer(_scene.Layers().IndexOf(layer->get_ref<const std::string&>()));
         Transform& transform = object.GetTransform();
-        if (auto p = node.find("position"); p != node.end()) transform.SetLocalPosition(ReadVec3(*p));
-        if (auto r = node.find("rotation"); r != node.end())
-            transform.SetLocalEulerAngles(ReadVec3(*r));
-        if (auto s = node.find("scale"); s != node.end()) transform.SetLocalScale(ReadVec3(*s));
-        if (node.value("surviveReload", false)) object.SetSurvivesReload(true);
-        if (auto components = node.find("components"); components != node.end()) {
+        if (const json* p = keys[K::kPosition]) transform.SetLocalPosition(ReadVec3(*p));
+        if (const json* r = keys[K::kRotation]) transform.SetLocalEulerAngles(ReadVec3(*r));
+        if (const json* s = keys[K::kScale]) transform.SetLocalScale(ReadVec3(*s));
+        if (const json* s = keys[K::kSurviveReload]; s && s->get<bool>()) object.SetSurvivesReload(true);
+        if (const json* components = keys[K::kComponents]) {
             for (const json& c : *components) {
                 Component* component = _registry.Add(c["type"].get_ref<const std::string&>(), object);
-                if (!c.value("enabled", true)) component->SetEnabled(false);
+                if (auto enabled = c.find("enabled"); enabled != c.end() && !enabled->get<bool>())
+                    component->SetEnabled(false);
                 _components.emplace_back(component, &c);
             }
         }
-        if (auto children = node.find("children"); children != node.end())
+        if (const json* children = keys[K::kChildren])
             for (const json& child : *children) BuildObject(child, &transform, isTemplate);
         // Set last: while loading no hook runs, and a parent's flag never changes its
         // children's own flags.
-        if (!node.value("active", true)) object.SetActive(false);
+        if (const json* active = keys[K::kActive]; active && !active->get<bool>())
+            object.SetActive(false);
     }
 
     const Load& _load;

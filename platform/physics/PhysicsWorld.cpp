@@ -220,22 +220,11 @@ bool ShapesOverlap(const Proxy& a, const Proxy& b) {
     return BoxesOverlap(a, b);
 }
 
-// Squared distance from a point to an AABB (0 inside).
-float SqDistancePointAabb(const btDbvtVolume& v, const Vec3& p) {
-    float sq = 0.0f;
-    for (int i = 0; i < 3; ++i) {
-        const float lo = v.Mins()[i];
-        const float hi = v.Maxs()[i];
-        if (p[i] < lo) sq += (lo - p[i]) * (lo - p[i]);
-        else if (p[i] > hi) sq += (p[i] - hi) * (p[i] - hi);
-    }
-    return sq;
-}
-
 bool AabbOverlap(const btDbvtVolume& v, const Vec3& mn, const Vec3& mx) {
-    for (int i = 0; i < 3; ++i)
-        if (v.Mins()[i] > mx[i] || v.Maxs()[i] < mn[i]) return false;
-    return true;
+    const btVector3& lo = v.Mins();
+    const btVector3& hi = v.Maxs();
+    return (lo.x() <= mx.x) & (hi.x() >= mn.x) & (lo.y() <= mx.y) & (hi.y() >= mn.y) &
+           (lo.z() <= mx.z) & (hi.z() >= mn.z);
 }
 
 }  // namespace
@@ -258,6 +247,7 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextBodyOrder = 1;
     // Reused buffers.
     std::vector<const btDbvtNode*> stack;
+    std::vector<std::pair<const btDbvtNode*, float>> rayStack;  // node and its entry distance
     std::vector<int> candidates;
     std::vector<int> triggers;
     std::vector<PairKey> previousPairs;  // sorted
@@ -267,6 +257,7 @@ struct PhysicsWorld::Impl {
 
     Impl() {
         stack.reserve(256);
+        rayStack.reserve(256);
         candidates.reserve(256);
     }
 
@@ -398,16 +389,22 @@ struct PhysicsWorld::Impl {
     void QuerySphere(const Vec3& c, float r, LayerMask mask, bool includeTriggers) {
         candidates.clear();
         if (!(r >= 0.0f)) return;
-        const float r2 = r * r;
+        // Nodes are culled by the sphere's bounding box (cheaper than the exact distance, and
+        // the exact shape test follows at the leaves); children are tested before they are
+        // pushed, which keeps the stack short.
+        const Vec3 mn = c - Vec3(r);
+        const Vec3 mx = c + Vec3(r);
         stack.clear();
-        PushRoots(mask);
+        for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer) {
+            const btDbvtNode* root = trees[layer].m_root;
+            if (mask.Contains(layer) && root && AabbOverlap(root->volume, mn, mx)) stack.push_back(root);
+        }
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
-            if (SqDistancePointAabb(node->volume, c) > r2) continue;
             if (node->isinternal()) {
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
+                for (const btDbvtNode* child : node->childs)
+                    if (AabbOverlap(child->volume, mn, mx)) stack.push_back(child);
                 continue;
             }
             const int slot = SlotOf(node);
@@ -455,35 +452,51 @@ struct PhysicsWorld::Impl {
         float best = maxDistance;
         int bestSlot = -1;
         Vec3 bestNormal(0.0f);
-        stack.clear();
-        PushRoots(mask);
-        while (!stack.empty()) {
-            const btDbvtNode* node = stack.back();
-            stack.pop_back();
-            // Slab test of the node's volume against [0, best].
+        // Entry distance of the ray into a volume, clipped to [0, best]; false when it misses.
+        auto enters = [&](const btDbvtVolume& v, float& tEnter) {
+            const btVector3& lo = v.Mins();
+            const btVector3& hi = v.Maxs();
             float tmin = 0.0f;
             float tmax = best;
-            bool miss = false;
-            for (int i = 0; i < 3 && !miss; ++i) {
-                float t1 = (node->volume.Mins()[i] - origin[i]) * inv[i];
-                float t2 = (node->volume.Maxs()[i] - origin[i]) * inv[i];
-                if (t1 > t2) std::swap(t1, t2);
-                tmin = std::max(tmin, t1);
-                tmax = std::min(tmax, t2);
-                miss = tmin > tmax;
+            for (int i = 0; i < 3; ++i) {
+                const float t1 = (lo[i] - origin[i]) * inv[i];
+                const float t2 = (hi[i] - origin[i]) * inv[i];
+                tmin = std::max(tmin, std::min(t1, t2));
+                tmax = std::min(tmax, std::max(t1, t2));
             }
-            if (miss) continue;
+            tEnter = tmin;
+            return tmin <= tmax;
+        };
+        rayStack.clear();
+        for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer) {
+            const btDbvtNode* root = trees[layer].m_root;
+            float t;
+            if (mask.Contains(layer) && root && enters(root->volume, t)) rayStack.push_back({root, t});
+        }
+        while (!rayStack.empty()) {
+            const auto [node, entry] = rayStack.back();
+            rayStack.pop_back();
+            if (entry > best) continue;  // a nearer hit was found since it was pushed
             if (node->isinternal()) {
-                // Visit the nearer child first (pushed last) so `best` shrinks early.
-                const btDbvtNode* a = node->childs[0];
-                const btDbvtNode* b = node->childs[1];
-                const Vec3 ca = (Vec3(a->volume.Mins().x(), a->volume.Mins().y(), a->volume.Mins().z()) +
-                                 Vec3(a->volume.Maxs().x(), a->volume.Maxs().y(), a->volume.Maxs().z())) * 0.5f;
-                const Vec3 cb = (Vec3(b->volume.Mins().x(), b->volume.Mins().y(), b->volume.Mins().z()) +
-                                 Vec3(b->volume.Maxs().x(), b->volume.Maxs().y(), b->volume.Maxs().z())) * 0.5f;
-                if (glm::dot(ca - origin, d) <= glm::dot(cb - origin, d)) std::swap(a, b);
-                stack.push_back(a);
-                stack.push_back(b);
+                // Children are tested before they are pushed, the nearer pushed last so that
+                // it is visited first and `best` shrinks early.
+                float ta;
+                float tb;
+                const bool hitA = enters(node->childs[0]->volume, ta);
+                const bool hitB = enters(node->childs[1]->volume, tb);
+                if (hitA && hitB) {
+                    if (ta <= tb) {
+                        rayStack.push_back({node->childs[1], tb});
+                        rayStack.push_back({node->childs[0], ta});
+                    } else {
+                        rayStack.push_back({node->childs[0], ta});
+                        rayStack.push_back({node->childs[1], tb});
+                    }
+                } else if (hitA) {
+                    rayStack.push_back({node->childs[0], ta});
+                } else if (hitB) {
+                    rayStack.push_back({node->childs[1], tb});
+                }
                 continue;
             }
             const int slot = SlotOf(node);

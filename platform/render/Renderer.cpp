@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,9 @@ namespace platform {
 namespace {
 
 constexpr int kShapeCount = static_cast<int>(BuiltinMesh::Plane) + 1;
+
+// Radius of a sphere about the origin holding each built-in shape (index = BuiltinMesh).
+constexpr float kShapeRadius[kShapeCount] = {0.0f, 0.8661f, 0.5f, 1.1181f, 1.1181f, 7.0711f};
 
 // Lighting is per vertex: the fragment stage stays a single write, which matters on software
 // renderers. Normal matrices come per instance so walls scaled unevenly still light right.
@@ -81,6 +85,8 @@ struct GpuMesh {
 struct RuntimeEntry {
     std::weak_ptr<Mesh> mesh;
     GpuMesh gpu;
+    Vec3 boundsCentre{0.0f};  // local space
+    float boundsRadius = 0.0f;
     std::uint64_t version = 0;
     std::uint64_t lastUsedFrame = 0;
     bool drawable = false;
@@ -119,6 +125,35 @@ void FillInstance(Instance& out, const Mat4& model, const Material& material) {
     if (std::abs(glm::determinant(linear)) > 1e-12f) normal = glm::transpose(glm::inverse(linear));
     std::copy_n(glm::value_ptr(normal), 9, out.normal);
     out.lit = material.lit ? 1.0f : 0.0f;
+}
+
+// The six planes of a view-projection's frustum, normals pointing inwards (x, y, z, d).
+std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
+    std::array<Vec4, 6> planes;
+    const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    planes[0] = row3 + row0;
+    planes[1] = row3 - row0;
+    planes[2] = row3 + row1;
+    planes[3] = row3 - row1;
+    planes[4] = row3 + row2;
+    planes[5] = row3 - row2;
+    for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    return planes;
+}
+
+bool SphereVisible(const std::array<Vec4, 6>& planes, const Vec3& centre, float radius) {
+    for (const Vec4& p : planes)
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
+    return true;
+}
+
+// The largest factor by which the model matrix stretches any direction (bounds a sphere).
+float MaxScale(const Mat4& m) {
+    return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
+                               glm::dot(Vec3(m[2]), Vec3(m[2]))}));
 }
 
 void SetVertexLayout() {
@@ -172,7 +207,10 @@ struct Renderer::Impl {
     Camera* camera = nullptr;
     DirectionalLight* light = nullptr;
     std::vector<MeshRenderer*> renderers;
+    // Opaque instances per shape with their view depth, drawn nearest first so the depth test
+    // rejects hidden walls before shading them.
     std::array<std::vector<Instance>, kShapeCount> opaque;
+    std::array<std::vector<std::pair<float, std::uint32_t>>, kShapeCount> opaqueOrder;
     std::vector<std::pair<RuntimeEntry*, Instance>> opaqueRuntime;
     std::vector<TransparentItem> transparent;
     std::vector<Instance> upload;
@@ -304,7 +342,7 @@ RuntimeEntry* Renderer::Impl::Prepare(const std::shared_ptr<Mesh>& mesh) {
 }
 
 void Renderer::Impl::Upload(RuntimeEntry& entry, const Mesh& mesh) {
-    entry.drawable = mesh.IsValid() && !mesh.Triangles().empty();
+    entry.drawable = mesh.IsValid() && !mesh.Triangles().empty() && !mesh.Vertices().empty();
     if (!entry.drawable) return;
     const auto& vertices = mesh.Vertices();
     const auto& normals = mesh.Normals();
@@ -316,6 +354,14 @@ void Renderer::Impl::Upload(RuntimeEntry& entry, const Mesh& mesh) {
         Upload(entry, copy);
         return;
     }
+    Vec3 lo = vertices[0];
+    Vec3 hi = vertices[0];
+    for (const Vec3& v : vertices) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    entry.boundsCentre = (lo + hi) * 0.5f;
+    entry.boundsRadius = glm::length(hi - lo) * 0.5f;
     scratch.resize(vertices.size() * 6);
     for (std::size_t i = 0; i < vertices.size(); ++i) {
         float* out = &scratch[i * 6];
@@ -390,9 +436,13 @@ void Renderer::Impl::Render() {
     if (!camera) return;
 
     for (auto& list : opaque) list.clear();
+    for (auto& list : opaqueOrder) list.clear();
     opaqueRuntime.clear();
     transparent.clear();
     const Mat4 view = camera->ViewMatrix();
+    const Mat4 viewProjection =
+        camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * view;
+    const std::array<Vec4, 6> frustum = FrustumPlanes(viewProjection);
     for (MeshRenderer* r : renderers) {
         const Material* material = r->GetMaterial();
         if (!material) continue;
@@ -413,16 +463,20 @@ void Renderer::Impl::Render() {
             }
         }
         const Mat4 model = r->GetTransform().LocalToWorld();
+        const Vec3 centre = entry ? Vec3(model * Vec4(entry->boundsCentre, 1.0f)) : Vec3(model[3]);
+        const float radius = (entry ? entry->boundsRadius : kShapeRadius[shape]) * MaxScale(model);
+        if (!SphereVisible(frustum, centre, radius)) continue;
         Instance instance;
         FillInstance(instance, model, *material);
         ++stats.objects;
+        const float depth = -(view * Vec4(centre, 1.0f)).z;
         if (material->transparent) {
-            float depth = -(view * model[3]).z;
             transparent.push_back({depth, shape, entry, instance});
             ++stats.transparent;
         } else if (entry) {
             opaqueRuntime.emplace_back(entry, instance);
         } else {
+            opaqueOrder[shape].emplace_back(depth, static_cast<std::uint32_t>(opaque[shape].size()));
             opaque[shape].push_back(instance);
         }
     }
@@ -434,8 +488,9 @@ void Renderer::Impl::Render() {
     upload.clear();
     std::array<std::size_t, kShapeCount> opaqueStart{};
     for (int s = 0; s < kShapeCount; ++s) {
+        std::sort(opaqueOrder[s].begin(), opaqueOrder[s].end());
         opaqueStart[s] = upload.size();
-        upload.insert(upload.end(), opaque[s].begin(), opaque[s].end());
+        for (const auto& [depth, index] : opaqueOrder[s]) upload.push_back(opaque[s][index]);
     }
     std::size_t runtimeStart = upload.size();
     for (const auto& item : opaqueRuntime) upload.push_back(item.second);
@@ -455,8 +510,6 @@ void Renderer::Impl::Render() {
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload.data());
 
     glUseProgram(program);
-    const Mat4 viewProjection =
-        camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * view;
     glUniformMatrix4fv(uViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     if (light) {
         Vec3 toLight = -light->Direction();

@@ -52,7 +52,10 @@ int RunWindowed(Scene& scene, const WindowedOptions& options) {
     int frame = 0;
     int status = kWindowedOk;
     while (!scene.QuitRequested() && (options.frames <= 0 || frame < options.frames)) {
-        WindowEvents events = window->Pump(&pointer, options.onEvent);
+        const bool captured =
+            options.pointerCaptured && !pointer.Held() && options.pointerCaptured();
+        WindowEvents events = window->Pump(captured ? nullptr : &pointer, options.onEvent);
+        if (captured) pointer.SetScreenSize(window->Width(), window->Height());
         if (events.quit) break;
         if (!window->Focused()) {
             window->WaitForEvent(kIdleWaitMilliseconds);

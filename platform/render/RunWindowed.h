@@ -35,6 +35,9 @@ struct WindowedOptions {
     std::function<void(Scene&, Window&)> onWindowClosing;
     // Every window-system event (an SDL_Event), before the pointer sees it.
     std::function<void(const void* event)> onEvent;
+    // Asked before each event pump: while it returns true (the tuning panel has the mouse),
+    // pointer input does not reach the game. A press the game already holds still ends there.
+    std::function<bool()> pointerCaptured;
 };
 
 // Exit status of the windowed run.

@@ -1,6 +1,7 @@
 // Ray casts, sphere overlaps, masks, ordering and resync of the collision world.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -252,9 +253,12 @@ TEST(PhysicsQueries, SeeAMovedTransformOrChangedShapeByTheNextQuery) {
     EXPECT_EQ(world.OverlapSphere({9, 0, 5}, 1.1f, LayerMask::All()).size(), 1u);
 
     scene.Frame(0.02f);
-    ball.radius = 0.5f;  // a plain field write is taken at the next physics step
+    ball.radius = 0.5f;  // plain field and layer writes are taken at the next physics step
+    child.SetLayer(6);
     scene.Frame(0.02f);
     EXPECT_TRUE(world.OverlapSphere({9, 0, 5}, 1.1f, LayerMask::All()).empty());
+    EXPECT_FALSE(world.Raycast({9, 0, -5}, {0, 0, 1}, 10, LayerMask{1u}));
+    EXPECT_TRUE(world.Raycast({9, 0, -5}, {0, 0, 1}, 10, LayerMask{1u << 6}));
 }
 
 TEST(PhysicsWorldBoxes, CollectsTheEnabledSolidBoxesOnTheMaskInWorldSpace) {
@@ -273,4 +277,50 @@ TEST(PhysicsWorldBoxes, CollectsTheEnabledSolidBoxesOnTheMaskInWorldSpace) {
     ExpectNear(boxes[0].center, {1, 0.5f, 2}, "center");
     ExpectNear(boxes[0].halfExtents, {1.1f, 0.5f, 0.05f}, "half extents");
     EXPECT_NEAR(std::fabs(glm::dot(boxes[0].rotation, AngleAxis(90, {0, 1, 0}))), 1.0f, kTol);
+}
+
+TEST(PhysicsQueries, StayExactAndOrderedInAFullMazeAfterThePhysicsStep) {
+    // Every cell of a 10 x 10 grid has its own four walls (neighbours' walls coincide), as
+    // the game lays them out; the step in between rebuilds the world's tree.
+    constexpr int kSize = 10;
+    Scene scene;
+    std::vector<Collider*> created;
+    const Vec3 offsets[] = {{-0.5f, 0, 0}, {0, 0, -0.5f}, {0, 0, 0.5f}, {0.5f, 0, 0}};
+    for (int z = 0; z < kSize; ++z)
+        for (int x = 0; x < kSize; ++x)
+            for (int side = 0; side < 4; ++side) {
+                const Vec3 at = Vec3(x, 0, z) + offsets[side];
+                BoxCollider& wall = AddBox(scene, std::to_string(created.size()), at, {1.1f, 1, 0.1f},
+                                           AngleAxis(side == 0 || side == 3 ? 90.0f : 0.0f, {0, 1, 0}));
+                wall.SetCenter({0, 0.5f, 0});
+                created.push_back(&wall);
+            }
+    scene.Frame(0.02f);
+    PhysicsWorld& world = scene.Service<PhysicsWorld>();
+    auto index = [&](const Collider* c) {
+        return std::find(created.begin(), created.end(), c) - created.begin();
+    };
+    std::vector<Collider*> out;
+    for (int z = 0; z < kSize; ++z)
+        for (int x = 0; x < kSize; ++x) {
+            SCOPED_TRACE("cell " + std::to_string(x) + ", " + std::to_string(z));
+            const Vec3 centre(x, 0.5f, z);
+            for (int side = 0; side < 4; ++side) {
+                RaycastHit hit;
+                ASSERT_TRUE(world.Raycast(centre, offsets[side], 10, LayerMask::All(), &hit));
+                EXPECT_NEAR(hit.distance, 0.45f, kTol);
+                // The cell's own wall and its neighbour's lie at the same distance: the one
+                // registered first wins.
+                const int own = (z * kSize + x) * 4 + side;
+                const int dx = side == 0 ? -1 : side == 3 ? 1 : 0;
+                const int dz = side == 1 ? -1 : side == 2 ? 1 : 0;
+                const bool hasNeighbour = x + dx >= 0 && x + dx < kSize && z + dz >= 0 && z + dz < kSize;
+                const int twin = ((z + dz) * kSize + x + dx) * 4 + (3 - side);
+                EXPECT_EQ(index(hit.collider), hasNeighbour ? std::min(own, twin) : own);
+            }
+            world.OverlapSphere(centre, 0.46f, LayerMask::All(), out);
+            const int neighbours = (x > 0) + (x < kSize - 1) + (z > 0) + (z < kSize - 1);
+            EXPECT_EQ(out.size(), 4u + neighbours);
+            for (std::size_t i = 1; i < out.size(); ++i) EXPECT_LT(index(out[i - 1]), index(out[i]));
+        }
 }

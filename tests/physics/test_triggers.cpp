@@ -1,6 +1,7 @@
 // Trigger entries: both sides hear of each entry once, in a fixed order.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 

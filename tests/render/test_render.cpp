@@ -3,10 +3,13 @@
 #include <vector>
 
 #include "platform/core/Scene.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/render/BuiltinShapes.h"
 #include "platform/render/Camera.h"
+#include "platform/render/DirectionalLight.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RegisterRenderAssets.h"
 
 using platform::BuiltinMesh;
 using platform::Mesh;
@@ -144,4 +147,72 @@ TEST(Camera, ScreenPointToRayPassesThroughThePointItCameFrom) {
     camera.ScreenPointToRay(Vec2(onScreen), screen, origin, direction);
     Vec3 toTarget = glm::normalize(target - origin);
     EXPECT_GT(glm::dot(toTarget, direction), 0.99999f);
+}
+
+namespace {
+
+bool LoadScene(platform::Scene& scene, const std::string& json, platform::Faults& faults) {
+    platform::ComponentRegistry registry;
+    platform::RegisterRenderAssets(registry);
+    platform::SceneLoader loader(registry);
+    return loader.LoadText(json, "test.json", scene, platform::LoadOptions{}, faults);
+}
+
+}  // namespace
+
+TEST(RenderAssets, SceneFileSetsMaterialsAndComponentFields) {
+    platform::Scene scene;
+    platform::Faults faults;
+    ASSERT_TRUE(LoadScene(scene, R"({
+        "assets": {"materials": {
+            "glass": {"colour": [0.2, 0.4, 0.6, 0.5], "lit": false, "transparent": true},
+            "stone": {"colour": [0.5, 0.5, 0.5]}}},
+        "objects": [
+            {"id": "cam", "components": [{"type": "Camera", "fieldOfView": 45, "clearColour": [0, 0, 0]}]},
+            {"id": "sun", "components": [{"type": "DirectionalLight", "intensity": 0.7}]},
+            {"id": "a", "components": [{"type": "MeshRenderer", "mesh": "sphere", "material": "glass"}]},
+            {"id": "b", "components": [{"type": "MeshRenderer", "material": "stone"}]}]})",
+                          faults))
+        << faults.Format();
+    auto renderers = scene.FindComponents<platform::MeshRenderer>();
+    ASSERT_EQ(renderers.size(), 2u);
+    const platform::Material* glass = renderers[0]->GetMaterial();
+    ASSERT_TRUE(glass);
+    EXPECT_EQ(glass->colour, platform::Vec4(0.2f, 0.4f, 0.6f, 0.5f));
+    EXPECT_FALSE(glass->lit);
+    EXPECT_TRUE(glass->transparent);
+    EXPECT_EQ(renderers[0]->Shape(), BuiltinMesh::Sphere);
+    const platform::Material* stone = renderers[1]->GetMaterial();
+    ASSERT_TRUE(stone);
+    EXPECT_EQ(stone->colour.a, 1.0f);
+    EXPECT_TRUE(stone->lit);
+    EXPECT_FALSE(stone->transparent);
+    EXPECT_EQ(renderers[1]->Shape(), BuiltinMesh::Box);
+    EXPECT_FLOAT_EQ(scene.FindComponent<platform::Camera>()->fieldOfView, 45.0f);
+    EXPECT_FLOAT_EQ(scene.FindComponent<platform::DirectionalLight>()->intensity, 0.7f);
+}
+
+TEST(RenderAssets, MalformedMaterialsAreFaultsNamingTheirPath) {
+    struct Case {
+        const char* name;
+        const char* material;
+        const char* expectedPath;
+    };
+    const Case cases[] = {
+        {"not an object", R"("red")", "/assets/materials/m"},
+        {"colour too short", R"({"colour": [1, 0]})", "/assets/materials/m/colour"},
+        {"colour above one", R"({"colour": [2, 0, 0, 1]})", "/assets/materials/m/colour"},
+        {"colour not numbers", R"({"colour": ["r", 0, 0]})", "/assets/materials/m/colour"},
+        {"lit not a bool", R"({"lit": 1})", "/assets/materials/m/lit"},
+        {"unknown key", R"({"shiny": true})", "/assets/materials/m/shiny"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Scene scene;
+        platform::Faults faults;
+        std::string json = std::string(R"({"assets": {"materials": {"m": )") + c.material + "}}}";
+        EXPECT_FALSE(LoadScene(scene, json, faults));
+        ASSERT_FALSE(faults.Empty());
+        EXPECT_NE(faults.Format().find(c.expectedPath), std::string::npos) << faults.Format();
+    }
 }
