@@ -162,13 +162,14 @@ void RaycastAfterAMove(benchmark::State& state) {
 // The world's share of one physics step in a running level: resync, a character body walking
 // along the corridors, and the trigger entries of a few zones.
 void PhysicsStep(benchmark::State& state) {
+    const int zones = static_cast<int>(state.range(0));
     MazeScene& m = Maze(true);
     PhysicsWorld& world = m.scene.Service<PhysicsWorld>();
     SceneObject& player = m.scene.CreateObject("player");
     auto& body = player.AddComponent<CharacterBody>();
     body.blockingLayers = LayerMask{1u << kWallLayer};
     player.AddComponent<SphereCollider>().SetRadius(0.25f);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < zones; ++i) {
         SceneObject& zone = m.scene.CreateObject("zone");
         zone.GetTransform().SetPosition(m.sphereCentres[i]);
         auto& trigger = zone.AddComponent<SphereCollider>();
@@ -194,4 +195,4 @@ BENCHMARK_CAPTURE(Raycast, CarvedMaze, true);
 BENCHMARK_CAPTURE(OverlapSphere, FullMaze, false);
 BENCHMARK_CAPTURE(OverlapSphere, CarvedMaze, true);
 BENCHMARK(RaycastAfterAMove);
-BENCHMARK(PhysicsStep);
+BENCHMARK(PhysicsStep)->Arg(0)->Arg(8);

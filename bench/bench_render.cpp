@@ -138,8 +138,9 @@ void BM_RuntimeFanRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_RuntimeFanRebuild)->Unit(benchmark::kMicrosecond);
 
-// Rebuild plus upload and draw of the fan into a tiny viewport, so the clear costs nothing.
-void BM_RuntimeFanRebuildAndDraw(benchmark::State& state) {
+// Rebuild plus upload and draw of the fan into a tiny viewport; with withFan false the same
+// frame without the fan, the fixed cost of a frame to subtract.
+void FanFrame(benchmark::State& state, bool withFan) {
     Window* window = SharedWindow();
     if (!window) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -150,6 +151,7 @@ void BM_RuntimeFanRebuildAndDraw(benchmark::State& state) {
     auto& r = scene.CreateObject("fan").AddComponent<MeshRenderer>();
     r.SetMaterial(std::make_shared<Material>(Material{Vec4(1, 0, 0, 0.4f), false, true}));
     r.SetRuntimeMesh(mesh);
+    if (!withFan) r.SetEnabled(false);
     SceneObject& camera = scene.CreateObject("camera");
     camera.GetTransform().SetPosition(Vec3(0, 6, 0));
     camera.GetTransform().LookAt(Vec3(0, 0, 0.01f));
@@ -161,13 +163,16 @@ void BM_RuntimeFanRebuildAndDraw(benchmark::State& state) {
     std::vector<int> triangles;
     float phase = 0.0f;
     for (auto _ : state) {
-        BuildFan(*mesh, vertices, triangles, phase);
+        if (withFan) BuildFan(*mesh, vertices, triangles, phase);
         phase += 0.01f;
         renderer.Draw(scene);
         glFinish();
     }
     renderer.DetachContext();
 }
+void BM_RuntimeFanRebuildAndDraw(benchmark::State& state) { FanFrame(state, true); }
+void BM_FrameWithoutFan(benchmark::State& state) { FanFrame(state, false); }
 BENCHMARK(BM_RuntimeFanRebuildAndDraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FrameWithoutFan)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

@@ -490,7 +490,8 @@ public:
     void Visit(const FieldInfo& info, float&) override {
         const json* v = Find(info);
         if (!v) return;
-        if (!v->is_number()) {
+        // A number beyond float's reach would load as infinity.
+        if (!v->is_number() || !std::isfinite(v->get<float>())) {
             Bad(info, *v, info.hasRange ? "a number in " + RangeText(info) : "a number");
             return;
         }

@@ -49,6 +49,7 @@ public:
         v("_height", height, platform::Range{4, 24}, platform::Heading{"Maze"});
         v("_speed", speed, platform::Range{0.1, 2});
         v("_seed", seed);
+        v("_drift", drift);
         v("_mode", mode);
         v("_flag", flag);
         v("_label", label);
@@ -62,6 +63,7 @@ public:
     int height = 10;
     float speed = 1.0f;
     int seed = 0;
+    float drift = 0.0f;
     Mode mode = Mode::Chunk;
     bool flag = false;
     std::string label = "none";
@@ -266,6 +268,10 @@ TEST(SceneValidation, EachFaultNamesItsPathFieldValueAndExpectation) {
          "/objects/0/components/0/_speed", "_speed", "0.05", "a number in 0.1 ... 2"},
         {"int without range not whole", OneObject(R"({"type": "Settings", "_seed": 1.5})"),
          "/objects/0/components/0/_seed", "_seed", "1.5", "a whole number"},
+        {"int beyond int", OneObject(R"({"type": "Settings", "_seed": 3000000000})"),
+         "/objects/0/components/0/_seed", "_seed", "3000000000", "a whole number"},
+        {"float beyond float", OneObject(R"({"type": "Settings", "_drift": 1e39})"),
+         "/objects/0/components/0/_drift", "_drift", "1e+39", "a number"},
         {"vector of the wrong size", OneObject(R"({"type": "Settings", "_offset": [1, 2]})"),
          "/objects/0/components/0/_offset", "_offset", "[1,2]", "an array of 3 numbers"},
         {"unknown enum name", OneObject(R"({"type": "Settings", "_mode": "Room"})"),
