@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include "app/EmbeddedLevel.h"
 #include "app/RegisterGame.h"
 #include "platform/app/HeadlessDriver.h"
+#include "platform/input/Pointer.h"
+#include "platform/render/RunWindowed.h"
 #include "platform/store/Prefs.h"
 
 namespace app {
@@ -116,20 +119,69 @@ bool Game::Load(platform::Scene& scene) {
                                         loadOptions, faults)
                       : loader.LoadFile(_options.scenePath, scene, loadOptions, faults);
     if (!loaded) {
-        std::fprintf(stderr, "%s", faults.Format().c_str());
-        if (!faults.Format().ends_with('\n')) std::fputc('\n', stderr);
+        std::string report = faults.Format();
+        if (report.empty()) {
+            report = (_options.scenePath.empty() ? std::string(kEmbeddedLevelName)
+                                                 : _options.scenePath) +
+                     ": the scene was refused\n";
+        }
+        std::fputs(report.c_str(), stderr);
     }
     return loaded;
 }
 
+bool Game::ReadPointerScript(std::vector<platform::PointerScriptEntry>& entries) const {
+    entries.clear();
+    if (_options.inputPath.empty()) return true;
+    std::string error;
+    auto script = platform::LoadPointerScript(_options.inputPath, error, _options.width,
+                                              _options.height);
+    if (!script) {
+        std::fprintf(stderr, "--input %s\n", error.c_str());
+        return false;
+    }
+    entries = std::move(*script);
+    return true;
+}
+
 int Game::RunHeadless() {
+    std::vector<platform::PointerScriptEntry> script;
+    if (!ReadPointerScript(script)) return kExitBadArguments;
+    platform::Pointer& pointer = _scene->Service<platform::Pointer>();
+    pointer.SetScreenSize(_options.width, _options.height);
+    if (!script.empty()) pointer.SetScript(std::make_shared<platform::PointerScriptPlayer>(script));
     int frames = _options.frames.value_or(1);
     platform::RunHeadless(*_scene, frames, _options.dt);
     if (_exitCode != kExitDone) return _exitCode;
+    if (!_options.screenshotPath.empty()) {
+        std::fprintf(stderr, "--screenshot %s: nothing is drawn with --headless; run without it\n",
+                     _options.screenshotPath.c_str());
+        return kExitWriteFailed;
+    }
     if (_levelBuilt) {
         std::printf("%s\n", LevelLine(game::BuildLevelDump(*_scene)).c_str());
         std::fflush(stdout);
     }
+    return kExitDone;
+}
+
+int Game::RunWindowed() {
+    std::vector<platform::PointerScriptEntry> script;
+    if (!ReadPointerScript(script)) return kExitBadArguments;
+    if (_options.frames && *_options.frames == 0) return _exitCode;
+    platform::WindowedOptions windowed;
+    windowed.width = _options.width;
+    windowed.height = _options.height;
+    windowed.fixedDt = _options.dtGiven ? _options.dt : 0.0f;
+    windowed.frames = _options.frames.value_or(0);
+    windowed.screenshotPath = _options.screenshotPath;
+    // The screenshot follows the frame it names; nothing is drawn before the first one.
+    if (_options.atFrame) windowed.screenshotFrame = std::max(1, *_options.atFrame);
+    windowed.script = std::move(script);
+    int status = platform::RunWindowed(*_scene, windowed);
+    if (status == platform::kWindowedNoDisplay) return kExitNoDisplay;
+    if (_exitCode != kExitDone) return _exitCode;
+    if (status == platform::kWindowedScreenshotFailed) return kExitWriteFailed;
     return kExitDone;
 }
 

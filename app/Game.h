@@ -5,10 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "platform/core/Scene.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/input/PointerScript.h"
 #include "platform/store/Store.h"
 
 namespace app {
@@ -20,6 +22,7 @@ enum ExitCode : int {
     kExitBadArguments = 2,
     kExitSceneRefused = 3,
     kExitStoreUnusable = 4,
+    kExitNoDisplay = 5,  // no window could be opened; --headless runs without one
 };
 
 class Game {
@@ -34,6 +37,8 @@ public:
     int Start();
     // Runs the headless frames, then prints the level line. Returns the exit code.
     int RunHeadless();
+    // Runs the game in a window until it closes or --frames frames ran. Returns the exit code.
+    int RunWindowed();
     // Writes the dump when asked for and a level was built. Returns the exit code.
     int Finish();
 
@@ -42,6 +47,8 @@ public:
 
 private:
     bool Load(platform::Scene& scene);
+    // Reads --input into `entries` (empty without --input); false after printing the fault.
+    bool ReadPointerScript(std::vector<platform::PointerScriptEntry>& entries) const;
 
     Options _options;
     std::unique_ptr<platform::Store> _store;  // outlives the scene

@@ -80,6 +80,8 @@ std::string HelpText() {
         else left += "  ";
         text += left + spec.help + "\n";
     }
+    text += "exit codes: 0 done, 1 dump not written, 2 bad arguments, 3 scene data refused, "
+            "4 progress store unusable\n";
     return text;
 }
 
@@ -140,6 +142,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
             auto s = ParseFloat(value);
             if (!s || !std::isfinite(*s) || *s <= 0.0f) return badValue("a number of seconds > 0");
             options.dt = *s;
+            options.dtGiven = true;
         } else if (name == "--scene") {
             if (!needPath(options.scenePath)) return badValue("a file name");
         } else if (name == "--store") {

@@ -17,6 +17,7 @@ struct Options {
     bool headless = false;
     std::optional<int> frames;       // frames to run, then exit; >= 0
     float dt = 1.0f / 60.0f;         // seconds per frame, > 0
+    bool dtGiven = false;            // --dt given: the window runs fixed frames, not real time
     std::string scenePath;           // empty: the level embedded in the executable
     std::string storePath;           // empty when no default could be found
     std::string dumpPath;            // empty: no dump

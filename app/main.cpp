@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
 
     app::Game game(std::move(*parsed.options));
     if (int code = game.Start(); code != app::kExitDone) return code;
-    // Until a window exists both modes run the same headless frames.
-    int code = game.RunHeadless();
+    int code = game.GetOptions().headless ? game.RunHeadless() : game.RunWindowed();
     int finished = game.Finish();
     return code != app::kExitDone ? code : finished;
 }

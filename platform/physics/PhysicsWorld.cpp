@@ -44,6 +44,7 @@ btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 
 struct Proxy {
     Collider* collider = nullptr;  // null: free slot
+    const SceneObject* object = nullptr;  // the collider's object
     btDbvtNode* leaf = nullptr;
     std::uint64_t seq = 0;         // registration number; orders every result
     ColliderShape shape = ColliderShape::Box;
@@ -70,6 +71,14 @@ struct Proxy {
 struct Watch {
     const Transform* transform = nullptr;  // null: free slot
     std::uint64_t version = 0;
+};
+
+// A query result before ordering; the key travels with the slot so that sorting never
+// reaches back into the proxies.
+struct Candidate {
+    std::uint64_t seq;
+    int slot;
+    bool operator<(const Candidate& o) const { return seq < o.seq; }
 };
 
 struct PairKey {
@@ -248,7 +257,7 @@ struct PhysicsWorld::Impl {
     // Reused buffers.
     std::vector<const btDbvtNode*> stack;
     std::vector<std::pair<const btDbvtNode*, float>> rayStack;  // node and its entry distance
-    std::vector<int> candidates;
+    std::vector<Candidate> candidates;
     std::vector<int> triggers;
     std::vector<PairKey> previousPairs;  // sorted
     std::vector<PairKey> currentPairs;
@@ -409,9 +418,9 @@ struct PhysicsWorld::Impl {
             }
             const int slot = SlotOf(node);
             const Proxy& p = proxies[slot];
-            if (Passes(p, includeTriggers) && SphereOverlaps(p, c, r)) candidates.push_back(slot);
+            if (Passes(p, includeTriggers) && SphereOverlaps(p, c, r)) candidates.push_back({p.seq, slot});
         }
-        SortBySeq(candidates);
+        std::sort(candidates.begin(), candidates.end());
     }
 
     void PushRoots(LayerMask mask) {
@@ -432,10 +441,11 @@ struct PhysicsWorld::Impl {
                 stack.push_back(node->childs[0]);
                 stack.push_back(node->childs[1]);
             } else {
-                candidates.push_back(SlotOf(node));
+                const int slot = SlotOf(node);
+                candidates.push_back({proxies[slot].seq, slot});
             }
         }
-        SortBySeq(candidates);
+        std::sort(candidates.begin(), candidates.end());
     }
 
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
@@ -553,6 +563,7 @@ void PhysicsWorld::Register(Collider& collider) {
     Proxy& p = w.proxies[slot];
     p = Proxy{};
     p.collider = &collider;
+    p.object = &collider.Object();
     p.seq = w.nextSeq++;
     w.ComputeWorld(slot);
     w.UpdateTree(slot);
@@ -586,7 +597,7 @@ void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask mas
     out.clear();
     _impl->Sync(false);
     _impl->QuerySphere(center, radius, mask, includeTriggers);
-    for (int slot : _impl->candidates) out.push_back(_impl->proxies[slot].collider);
+    for (const Candidate& c : _impl->candidates) out.push_back(_impl->proxies[c.slot].collider);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float radius,
@@ -701,8 +712,8 @@ bool PhysicsWorld::ResolvePenetration(CharacterBody& body) {
     for (int pass = 0; pass < kMaxResolvePasses; ++pass) {
         w.QueryAabb(Vec3(pos.x - r, bottom, pos.z - r), Vec3(pos.x + r, top, pos.z + r), body.blockingLayers);
         bool pushed = false;
-        for (int slot : w.candidates) {
-            const Proxy& p = w.proxies[slot];
+        for (const Candidate& candidate : w.candidates) {
+            const Proxy& p = w.proxies[candidate.slot];
             if (p.trigger || !body.blockingLayers.Contains(p.layer)) continue;
             if (p.collider->GetTransform().IsChildOf(t)) continue;
             if (std::min(p.aabbMax.y, top) - std::max(p.aabbMin.y, bottom) <= kVerticalSkin) continue;
@@ -736,24 +747,29 @@ void PhysicsWorld::AfterPhysicsStep(Scene&) {
         if (w.proxies[slot].collider && w.proxies[slot].trigger) w.triggers.push_back(slot);
     w.SortBySeq(w.triggers);
 
+    // Triggers go in seq order and each one's candidates too, so the pairs come out sorted and
+    // the previous step's pairs can be walked alongside instead of searched.
     w.currentPairs.clear();
     w.entries.clear();
+    auto previous = w.previousPairs.cbegin();
     for (int ts : w.triggers) {
         const Proxy& tp = w.proxies[ts];
         w.QueryAabb(tp.aabbMin, tp.aabbMax, LayerMask::All());
-        for (int os : w.candidates) {
+        for (const Candidate& candidate : w.candidates) {
+            const int os = candidate.slot;
             const Proxy& op = w.proxies[os];
-            if (os == ts || &op.collider->Object() == &tp.collider->Object()) continue;
+            if (os == ts || op.object == tp.object) continue;
             // A pair of triggers is taken once, from the earlier-registered one.
             if (op.trigger && op.seq < tp.seq) continue;
             if (!ShapesOverlap(tp, op)) continue;
             const PairKey key{tp.seq, op.seq};
             w.currentPairs.push_back(key);
-            if (!std::binary_search(w.previousPairs.begin(), w.previousPairs.end(), key))
+            while (previous != w.previousPairs.cend() && *previous < key) ++previous;
+            if (previous == w.previousPairs.cend() || !(*previous == key))
                 w.entries.push_back({ts, os, tp.seq, op.seq, tp.collider, op.collider});
         }
     }
-    std::sort(w.currentPairs.begin(), w.currentPairs.end());
+    assert(std::is_sorted(w.currentPairs.begin(), w.currentPairs.end()));
     std::swap(w.previousPairs, w.currentPairs);
 
     // Handlers may activate, deactivate or destroy objects; an entry whose collider left the

@@ -166,3 +166,11 @@ TEST(GameRun, UncreatableStoreExitsWithFour) {
     EXPECT_EQ(run.exitCode, 4);
     EXPECT_NE(run.err.find("file/sub/s.db"), std::string::npos) << run.err;
 }
+
+TEST(GameRun, DumpThatCannotBeWrittenIsNotReportedAsSuccess) {
+    TempDir dir;
+    RunResult run = RunGame(dir, {"--headless", "--store", dir / "s.db", "--seed", "5", "--dump",
+                                  dir / "missing/dump.json"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("missing/dump.json"), std::string::npos) << run.err;
+}
