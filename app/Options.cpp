@@ -56,7 +56,12 @@ std::optional<float> ParseFloat(std::string_view text) {
     return value;
 }
 
-std::string Quote(std::string_view value) { return "'" + std::string(value) + "'"; }
+std::string Quote(std::string_view value) {
+    std::string quoted;
+    quoted.reserve(value.size() + 2);
+    quoted.append(1, '\'').append(value).append(1, '\'');
+    return quoted;
+}
 
 }  // namespace
 

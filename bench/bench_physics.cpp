@@ -159,8 +159,9 @@ void RaycastAfterAMove(benchmark::State& state) {
     }
 }
 
-// The world's share of one physics step in a running level: resync, a character body walking
-// along the corridors, and the trigger entries of a few zones.
+// The world's share of one physics step in a running level: the full resync, a character body
+// jumping about the corridors, and the trigger pairs of 0 or 8 zones of radius 2 (each
+// overlapping some 30 walls).
 void PhysicsStep(benchmark::State& state) {
     const int zones = static_cast<int>(state.range(0));
     MazeScene& m = Maze(true);

@@ -30,4 +30,17 @@ void MazeOptionsLoader::OnCreate() {
     SavePrefs::SetLevelSeed();
 }
 
+std::vector<MazeOptionsLoader::Problem> MazeOptionsLoader::CrossFieldProblems() const {
+    std::vector<Problem> problems;
+    const int side = _mazeHeight < _mazeWidth ? _mazeHeight : _mazeWidth;
+    if (_radiusOfSpawnArea < 2 || _radiusOfSpawnArea > side)
+        problems.push_back({"_radiusOfSpawnArea", _radiusOfSpawnArea,
+                            "2 ... " + std::to_string(side) +
+                                " (the spawn block must fit the maze's height and width and hold a neighbour cell)"});
+    if (_minCoinsInPack > _maxCoinsInPack)
+        problems.push_back({"_minCoinsInPack", _minCoinsInPack,
+                            "at most _maxCoinsInPack (" + std::to_string(_maxCoinsInPack) + ")"});
+    return problems;
+}
+
 }  // namespace game

@@ -3,6 +3,9 @@
 // setting to SavePrefs, which fixes the level number and seeds the random generator before any
 // start hook runs.
 
+#include <string>
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "settings/MazeOptions.h"
 
@@ -15,6 +18,16 @@ public:
 
     // True once any MazeOptionsLoader has filled the record in this process.
     static bool HasLoaded() { return _loadedOnce; }
+
+    // Limits across fields that the scene data must respect, as (field, value, expected)
+    // problems: the spawn block must fit the maze and hold a neighbour cell (2 <= radius <=
+    // height and width), and a coin pack's minimum must not exceed its maximum.
+    struct Problem {
+        const char* field;
+        int value;
+        std::string expected;
+    };
+    std::vector<Problem> CrossFieldProblems() const;
 
 private:
     static inline bool _loadedOnce = false;

@@ -18,6 +18,10 @@ void RegisterSettings(platform::ComponentRegistry& registry) {
     registry.RequireComponent("MazeOptionsLoader", [] { return !MazeOptionsLoader::HasLoaded(); });
     registry.RequireComponent("PlayerOptionsLoader",
                               [] { return !PlayerOptionsLoader::HasLoaded(); });
+    registry.AddValueCheck("MazeOptionsLoader", [](const platform::Component& values, auto& problems) {
+        for (const auto& p : static_cast<const MazeOptionsLoader&>(values).CrossFieldProblems())
+            problems.push_back({p.field, std::to_string(p.value), p.expected});
+    });
 }
 
 }  // namespace game

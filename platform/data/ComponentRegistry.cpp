@@ -62,6 +62,10 @@ void ComponentRegistry::RequireComponent(std::string typeName, std::function<boo
     _requirements.push_back(Requirement{std::move(typeName), std::move(stillNeeded)});
 }
 
+void ComponentRegistry::AddValueCheck(std::string typeName, ValueCheck check) {
+    _valueChecks.push_back(ComponentCheck{std::move(typeName), std::move(check)});
+}
+
 Component* ComponentRegistry::Prototype(std::string_view typeName) const {
     auto it = _types.find(typeName);
     if (it == _types.end()) return nullptr;

@@ -40,6 +40,17 @@ public:
         std::string typeName;
         std::function<bool()> stillNeeded;
     };
+    // A rule over several fields of one component that single-field ranges cannot express.
+    struct ValueProblem {
+        std::string field;     // the field the designer should change
+        std::string value;     // its value as written
+        std::string expected;  // what it must be
+    };
+    using ValueCheck = std::function<void(const Component& values, std::vector<ValueProblem>& problems)>;
+    struct ComponentCheck {
+        std::string typeName;
+        ValueCheck check;
+    };
 
     ComponentRegistry();
     ~ComponentRegistry();
@@ -82,6 +93,12 @@ public:
     void RequireComponent(std::string typeName, std::function<bool()> stillNeeded);
     const std::vector<Requirement>& Requirements() const { return _requirements; }
 
+    // Runs `check` on every component of `typeName` in a scene file, on a scratch instance
+    // holding the file's values (references unresolved), after its fields passed their own
+    // checks; each problem it reports is a fault of that component.
+    void AddValueCheck(std::string typeName, ValueCheck check);
+    const std::vector<ComponentCheck>& ValueChecks() const { return _valueChecks; }
+
     // A default-constructed instance of the type on an inert object the registry owns, for
     // reading field declarations; never part of any running scene. Null for unknown types.
     Component* Prototype(std::string_view typeName) const;
@@ -98,6 +115,7 @@ private:
     std::map<std::string, Entry, std::less<>> _types;
     std::vector<AssetKind> _assetKinds;
     std::vector<Requirement> _requirements;
+    std::vector<ComponentCheck> _valueChecks;
     mutable std::unique_ptr<Scene> _prototypes;  // holds the prototype objects
 };
 

@@ -116,7 +116,6 @@ int EnumIndex(const FieldInfo& info, const std::string& name) {
 
 // An object of the document, as found by the structure pass.
 struct ObjectEntry {
-    const json* node = nullptr;
     std::string path;
     std::vector<const std::string*> componentTypes;  // registered types only, in the document
 };
@@ -335,7 +334,6 @@ public:
                 Fault(Child(path, "id"), "id", *id,
                       "an id no other object uses (" + slot->second.path + " has it)");
         }
-        entry->node = &object;
         entry->path = path;
 
         for (auto it = object.begin(); it != object.end(); ++it) {
@@ -451,6 +449,8 @@ public:
     const std::vector<std::pair<int, std::string>>& LayerDefinitions() const {
         return _layerDefinitions;
     }
+    const std::vector<ComponentEntry>& Components() const { return _components; }
+    std::size_t FaultCount() const { return _faults.Count(); }
 
 private:
     const ComponentRegistry& _registry;
@@ -738,6 +738,30 @@ private:
     const LayerTable& _layers;
 };
 
+// Cross-field rules of the registry, run on scratch components that hold a file's values. The
+// scratch scene stays loading, so no hook of those components ever runs.
+void RunValueChecks(Load& load, const ComponentRegistry& registry) {
+    if (registry.ValueChecks().empty()) return;
+    Scene scratch;
+    scratch.BeginLoad();
+    SceneObject& holder = scratch.CreateObject("values");
+    const std::unordered_map<std::string, SceneObject*> noObjects;
+    for (const ComponentEntry& c : load.Components()) {
+        Component* values = nullptr;
+        std::vector<ComponentRegistry::ValueProblem> problems;
+        for (const ComponentRegistry::ComponentCheck& rule : registry.ValueChecks()) {
+            if (rule.typeName != c.typeName) continue;
+            if (!values) {
+                values = registry.Add(c.typeName, holder);
+                FieldWriter writer(load, *c.node, noObjects, load.Layers());
+                values->DeclareFields(writer);
+            }
+            rule.check(*values, problems);
+        }
+        for (const auto& p : problems) load.FaultText(Child(c.path, p.field), p.field, p.value, p.expected);
+    }
+}
+
 class Builder {
 public:
     Builder(const Load& load, const ComponentRegistry& registry, Scene& scene)
@@ -870,6 +894,8 @@ bool SceneLoader::LoadText(std::string_view text, const std::string& sourceName,
     load.ReadObjectList(document, "templates", true);
     load.ValidateComponents();
     load.CheckRequirements();
+    // Value rules read parsed fields, so they run only on a file whose fields are sound.
+    if (faults.Count() == before) RunValueChecks(load, _registry);
     faults.SetSource(previousSource);
     if (faults.Count() != before) return false;
 

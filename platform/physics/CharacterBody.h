@@ -6,8 +6,8 @@
 // that the cylinder overlaps; colliders on the body's own object and its descendants are
 // ignored. Only the part of a move into a wall is taken back, so the object slides along it.
 // It does not sweep: a step must be shorter than the wall's half thickness plus `radius`.
-#include <cstdint>
-
+// A floor whose top is at the feet only touches the cylinder and never pushes. Upright boxes
+// block with their turned footprint, tilted ones with their bounding rectangle.
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 
@@ -32,8 +32,7 @@ public:
 
 private:
     friend class PhysicsWorld;
-    PhysicsWorld* _world = nullptr;  // set while registered
-    std::uint64_t _order = 0;        // registration number: bodies resolve in this order
+    PhysicsWorld* _world = nullptr;  // set while registered; bodies resolve in enable order
 };
 
 }  // namespace platform

@@ -241,7 +241,6 @@ bool AabbOverlap(const btDbvtVolume& v, const Vec3& mn, const Vec3& mx) {
 // ---- 1. proxies ----------------------------------------------------------------------------
 
 struct PhysicsWorld::Impl {
-    Scene* scene = nullptr;
     btDbvt trees[LayerTable::kMaxLayers];
     int insertions[LayerTable::kMaxLayers] = {};  // since the tree's last rebuild
     int leafCount[LayerTable::kMaxLayers] = {};
@@ -253,7 +252,6 @@ struct PhysicsWorld::Impl {
     std::uint64_t syncedGlobalVersion = 0;
     bool anyDirty = false;
     std::vector<CharacterBody*> bodies;  // registration order
-    std::uint64_t nextBodyOrder = 1;
     // Reused buffers.
     std::vector<const btDbvtNode*> stack;
     std::vector<std::pair<const btDbvtNode*, float>> rayStack;  // node and its entry distance
@@ -536,7 +534,7 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : _impl(std::make_unique<Impl>()) { _impl->scene = &scene; }
+PhysicsWorld::PhysicsWorld(Scene&) : _impl(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     for (Proxy& p : _impl->proxies) {
@@ -634,7 +632,6 @@ void PhysicsWorld::CollectStaticBoxes(LayerMask mask, std::vector<WorldBox>& out
 void PhysicsWorld::Register(CharacterBody& body) {
     if (body._world) return;
     body._world = this;
-    body._order = _impl->nextBodyOrder++;
     _impl->bodies.push_back(&body);
 }
 

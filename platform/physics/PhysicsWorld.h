@@ -14,6 +14,10 @@
 // other's object. Pairs are reported in registration order of the trigger, then of the other.
 // Two triggers make one pair; colliders of one object never pair. A collider that leaves and
 // comes back, or is re-enabled, reports again.
+//
+// Cost: a query walks one bounding volume tree per layer on its mask. The first query after
+// any transform changed also compares every collider's transform version (a few µs with
+// 2300 colliders); later ones until the next change do not.
 #include <cstdint>
 #include <memory>
 #include <vector>

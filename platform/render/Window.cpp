@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <cstring>
+
 #include "platform/input/Pointer.h"
 #include "platform/input/SdlPointerEvents.h"
 
@@ -33,6 +35,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("cannot open the display: ") + SDL_GetError();
+        return nullptr;
+    }
+    // Without a display the window system falls back to drawing off screen, where nobody
+    // would see the game: that counts as no display unless asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+        !(requested && std::strcmp(requested, driver) == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no window system is running (DISPLAY and WAYLAND_DISPLAY are unset)";
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());

@@ -40,8 +40,12 @@ public:
     void Visit(const FieldInfo& info, Vec2&) override { Add(info, TuningKind::Other); }
     void Visit(const FieldInfo& info, Vec3&) override { Add(info, TuningKind::Other); }
     void Visit(const FieldInfo& info, Vec4&) override { Add(info, TuningKind::Other); }
-    void Visit(const FieldInfo& info, std::vector<float>&) override { Add(info, TuningKind::Other); }
-    void Visit(const FieldInfo& info, std::vector<Vec3>&) override { Add(info, TuningKind::Other); }
+    void Visit(const FieldInfo& info, std::vector<float>&) override {
+        Add(info, TuningKind::Other);
+    }
+    void Visit(const FieldInfo& info, std::vector<Vec3>&) override {
+        Add(info, TuningKind::Other);
+    }
     void Visit(const FieldInfo& info, LayerMask&) override { Add(info, TuningKind::Other); }
     void Visit(const FieldInfo& info, RefBase&) override { Add(info, TuningKind::Other); }
     void Visit(const FieldInfo& info, RefListBase&) override { Add(info, TuningKind::Other); }
@@ -86,17 +90,11 @@ std::string Shortest(float value) {
     return std::string(text, result.ptr);
 }
 
-// The float nearest to `value` that still lies inside the row's range when the loader reads
-// it back as a double (rounding to float may step just outside the declared bound).
 float ClampToFloat(const TuningRow& row, double value) {
     constexpr double kLargest = std::numeric_limits<float>::max();
-    double low = row.hasRange ? row.min : -kLargest;
-    double high = row.hasRange ? std::max(row.min, row.max) : kLargest;
-    value = std::min(std::max(value, low), high);
-    float result = static_cast<float>(value);
-    if (result < low) result = std::nextafter(result, std::numeric_limits<float>::infinity());
-    if (result > high) result = std::nextafter(result, -std::numeric_limits<float>::infinity());
-    return result;
+    const double low = row.hasRange ? row.min : -kLargest;
+    const double high = row.hasRange ? std::max(row.min, row.max) : kLargest;
+    return static_cast<float>(std::min(std::max(value, low), high));
 }
 
 int ClampToInt(double low, double high, double value) {
@@ -185,13 +183,13 @@ std::string TuningModel::ValueText(const TuningRow& row) {
         case TuningKind::Int:
             return std::to_string(row.intValue);
         case TuningKind::Float: {
-            std::string text = Shortest(row.floatValue);
-            if (row.hasRange) {
-                // The shortest text of a float next to a bound can read back just outside it.
-                double readBack = std::strtod(text.c_str(), nullptr);
-                if (readBack < row.min || readBack > row.max)
-                    text = Shortest(static_cast<double>(row.floatValue));
-            }
+            const std::string text = Shortest(row.floatValue);
+            if (!row.hasRange) return text;
+            // A float at a bound can read back as a double just outside it, which the loader
+            // would refuse: the bound itself stands for it then.
+            const double readBack = std::strtod(text.c_str(), nullptr);
+            if (readBack < row.min) return Shortest(row.min);
+            if (readBack > row.max) return Shortest(row.max);
             return text;
         }
         case TuningKind::Enum:
@@ -214,7 +212,8 @@ std::vector<FieldOverride> TuningModel::Overrides() const {
         if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
         seen.push_back(key);
         const TuningComponent& component = _components[row.component];
-        result.push_back(FieldOverride{component.objectId, component.type, row.field, ValueText(row)});
+        result.push_back(
+            FieldOverride{component.objectId, component.type, row.field, ValueText(row)});
     }
     return result;
 }

@@ -206,7 +206,8 @@ void TuningPanel::DrawWindow(Scene& scene) {
                         open = ImGui::TreeNodeEx(group.subheading.c_str(),
                                                  ImGuiTreeNodeFlags_DefaultOpen);
                     if (open) {
-                        for (std::size_t r = 0; r < group.rowCount; ++r) DrawRow(group.firstRow + r);
+                        for (std::size_t r = 0; r < group.rowCount; ++r)
+                            DrawRow(group.firstRow + r);
                         if (nested) ImGui::TreePop();
                     }
                     ImGui::PopID();

@@ -56,4 +56,40 @@ TEST(SettingsRegistration, MissingLoaderIsRefusedUntilItsRecordWasLoadedOnce) {
     }
 }
 
+TEST(SettingsRegistration, LayoutLimitsAcrossFieldsAreRefusedWithTheFieldNamed) {
+    platform::ComponentRegistry registry;
+    game::RegisterSettings(registry);
+    platform::SceneLoader loader(registry);
+    struct Case {
+        const char* overrideText;
+        const char* field;  // empty: the level loads
+    };
+    const Case cases[] = {
+        {"MazeOptionsLoader._radiusOfSpawnArea=1", "_radiusOfSpawnArea"},
+        {"MazeOptionsLoader._radiusOfSpawnArea=7", "_radiusOfSpawnArea"},  // wider than 6 columns
+        {"MazeOptionsLoader._radiusOfSpawnArea=6", ""},
+        {"MazeOptionsLoader._minCoinsInPack=4", "_minCoinsInPack"},
+        {"MazeOptionsLoader._minCoinsInPack=3", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.overrideText);
+        std::string error;
+        auto o = platform::SceneLoader::ParseOverride(c.overrideText, error);
+        ASSERT_TRUE(o) << error;
+        platform::LoadOptions options;
+        options.overrides.push_back(*o);
+        platform::Scene scene;
+        platform::Faults faults;
+        const bool loaded = loader.LoadText(Level(true, 8), "limits.json", scene, options, faults);
+        if (*c.field == '\0') {
+            EXPECT_TRUE(loaded) << faults.Format();
+        } else {
+            EXPECT_FALSE(loaded);
+            EXPECT_EQ(faults.Count(), 1u) << faults.Format();
+            EXPECT_NE(faults.Format().find(c.field), std::string::npos) << faults.Format();
+            EXPECT_TRUE(scene.RootObjects().empty());
+        }
+    }
+}
+
 }  // namespace

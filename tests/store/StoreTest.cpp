@@ -96,18 +96,18 @@ TEST(Store, CreatesTheStableFileFormat) {
     sqlite3_close(db);
 }
 
-TEST(Store, ValueSetBeforeTheProcessIsKilledIsThereOnReopen) {
-    TempDir dir;
-    std::string path = dir / "progress.db";
-    ASSERT_TRUE(Store::Open(path).store);  // the file exists before the child writes
+namespace {
 
+// A child process sets key=value in the store at path and is killed with SIGKILL right after
+// the set returned, its connection still open (so its journal is left as a crash leaves it).
+void SetInChildThenKill(const std::string& path, const char* key, int value) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         OpenResult opened = Store::Open(path);
-        char ok = opened.store && opened.store->SetInt("CurrentLevel", 31) ? 'y' : 'n';
+        char ok = opened.store && opened.store->SetInt(key, value) ? 'y' : 'n';
         (void)!::write(ready[1], &ok, 1);
         for (;;) ::pause();  // killed here, with the connection still open
     }
@@ -120,6 +120,15 @@ TEST(Store, ValueSetBeforeTheProcessIsKilledIsThereOnReopen) {
     ::close(ready[0]);
     ASSERT_EQ(ok, 'y');
     ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+}  // namespace
+
+TEST(Store, ValueSetBeforeTheProcessIsKilledIsThereOnReopen) {
+    TempDir dir;
+    std::string path = dir / "progress.db";
+    ASSERT_TRUE(Store::Open(path).store);  // the file exists before the child writes
+    SetInChildThenKill(path, "CurrentLevel", 31);
 
     OpenResult reopened = Store::Open(path);
     ASSERT_EQ(reopened.status, Status::Opened) << reopened.message;
@@ -230,4 +239,27 @@ TEST(Store, UncreatableStoreFailsWithTheReason) {
     }
     EXPECT_EQ(ReadBytes(file), "x");
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+TEST(Store, JournalLeftBesideADamagedFileGoesWithIt) {
+    TempDir dir;
+    std::string path = dir / "progress.db";
+    ASSERT_TRUE(Store::Open(path).store);
+    SetInChildThenKill(path, "CurrentLevel", 31);
+    ASSERT_TRUE(std::filesystem::exists(path + "-wal"));
+    std::string journal = ReadBytes(path + "-wal");
+    WriteBytes(path, std::string(8192, 'x'));
+
+    // Replaying the old journal into the new store would give it pages of another file.
+    OpenResult opened = Store::Open(path);
+    ASSERT_EQ(opened.status, Status::RecoveredDamaged) << opened.message;
+    EXPECT_FALSE(opened.store->HasKey("CurrentLevel"));
+    EXPECT_TRUE(opened.store->SetInt("PlayerCoins", 2));
+    auto copies = DamagedCopies(path);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(ReadBytes(copies[0] + "-wal"), journal);
+    opened.store.reset();
+    OpenResult reopened = Store::Open(path);
+    EXPECT_EQ(reopened.status, Status::Opened) << reopened.message;
+    EXPECT_EQ(reopened.store->Get("PlayerCoins"), 2);
 }

@@ -48,6 +48,7 @@ public:
         v("_target", target, Heading{"Movement"});
         v("_calm", calm);
         v("_drift", drift);
+        v("_fine", fine, Range{0.100000001, 1});  // a bound with no short float text
     }
     int loose = 3;
     float speed = 1.0f;
@@ -57,6 +58,7 @@ public:
     platform::Ref<platform::Transform> target;
     bool calm = false;
     float drift = 0.0f;
+    float fine = 0.5f;
 };
 
 class OtherProbe : public platform::Component {
@@ -119,7 +121,8 @@ TEST(TuningModel, GroupsEachFieldUnderTheLastHeadingDeclaredBeforeIt) {
         {"", "", {"_loose"}},
         {"Movement", "", {"_speed", "_turn"}},
         {"Agressive", "View", {"_count", "_mood"}},
-        {"Movement", "", {"_target", "_calm", "_drift"}},  // a repeated heading is a new group
+        // A heading declared again opens a new group.
+        {"Movement", "", {"_target", "_calm", "_drift", "_fine"}},
     };
     ASSERT_EQ(groups.size(), expected.size());
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -178,7 +181,7 @@ TEST(TuningModel, ClampsEveryEditIntoTheTuningRange) {
         {"_count", -1, 0},      {"_count", 11, 10},    {"_count", 2.6, 3},
         {"_loose", -4e12, std::numeric_limits<int>::min()},  // no range: only int's limits
         {"_drift", 1e39, std::numeric_limits<float>::max()},
-        {"_mood", 5, 1},        {"_mood", -2, 0},
+        {"_mood", 5, 1},        {"_mood", -2, 0},       {"_fine", 0, 0.100000001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " <- " + std::to_string(c.input));
@@ -266,7 +269,8 @@ TEST(TuningModel, EditsOfObjectsMissingAfterAReloadAreNotApplied) {
     auto scene = f.Load(kScene);
     f.model.Collect(*scene);
     f.model.SetNumber(f.RowOf(f.model, 1, "_count"), 2);
-    auto smaller = f.Load(R"({"objects": [{"id": "a", "components": [{"type": "ProbeOptions"}]}]})");
+    auto smaller =
+        f.Load(R"({"objects": [{"id": "a", "components": [{"type": "ProbeOptions"}]}]})");
     f.model.Collect(*smaller);
     EXPECT_TRUE(f.model.Overrides().empty());
 }
@@ -284,7 +288,8 @@ TEST(TuningModel, WrittenValuesLoadBackFromTheSceneFile) {
     std::string error;
     ASSERT_TRUE(platform::WriteFieldValues(path.string(), f.model.Overrides(), error)) << error;
     std::ifstream in(path);
-    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string written((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     std::filesystem::remove(path);
 
     auto loaded = f.Load(written);
