@@ -16,6 +16,7 @@
 #include "platform/input/Pointer.h"
 #include "platform/render/RunWindowed.h"
 #include "platform/store/Prefs.h"
+#include "platform/tuning/TuningPanel.h"
 
 namespace app {
 
@@ -113,6 +114,8 @@ bool Game::Load(platform::Scene& scene) {
     platform::SceneLoader loader(*_registry);
     platform::LoadOptions loadOptions;
     loadOptions.overrides = _options.overrides;
+    loadOptions.overrides.insert(loadOptions.overrides.end(), _tuningOverrides.begin(),
+                                 _tuningOverrides.end());
     platform::Faults faults;
     bool loaded = _options.scenePath.empty()
                       ? loader.LoadText(EmbeddedLevelText(), kEmbeddedLevelName, scene,
@@ -178,6 +181,20 @@ int Game::RunWindowed() {
     // The screenshot follows the frame it names; nothing is drawn before the first one.
     if (_options.atFrame) windowed.screenshotFrame = std::max(1, *_options.atFrame);
     windowed.script = std::move(script);
+
+    // F1 opens the tuning panel over the settings loaders; its reload keeps its values.
+    platform::TuningPanelOptions tuning;
+    tuning.componentTypes = {"AIOptionsLoader", "BookOptionsLoader", "MazeOptionsLoader",
+                             "PlayerOptionsLoader"};
+    tuning.scenePath = _options.scenePath;
+    tuning.reloadWithOverrides = [this](platform::Scene& scene,
+                                        std::vector<platform::FieldOverride> overrides) {
+        _tuningOverrides = std::move(overrides);
+        scene.RequestReload();
+    };
+    platform::TuningPanel panel(std::move(tuning));
+    panel.Attach(windowed);
+
     int status = platform::RunWindowed(*_scene, windowed);
     if (status == platform::kWindowedNoDisplay) return kExitNoDisplay;
     if (_exitCode != kExitDone) return _exitCode;

@@ -58,6 +58,8 @@ private:
     std::string _sceneSource;  // its name in messages
     bool _levelBuilt = false;
     int _exitCode = kExitDone;
+    // Values set in the tuning panel; every later load applies them after the command line's.
+    std::vector<platform::FieldOverride> _tuningOverrides;
 };
 
 }  // namespace app

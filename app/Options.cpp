@@ -10,13 +10,13 @@ namespace {
 
 constexpr int kMaxWindowSide = 16384;  // pixels; larger is a typo, not a window
 
-struct Spec {
+struct OptionInfo {
     const char* name;
     const char* value;  // nullptr: a flag without value
     const char* help;
 };
 
-const Spec kSpecs[] = {
+const OptionInfo kOptionInfos[] = {
     {"--help", nullptr, "list the options and exit"},
     {"--headless", nullptr, "run without a window"},
     {"--frames", "N", "run N frames, then exit (headless default: 1)"},
@@ -32,9 +32,9 @@ const Spec kSpecs[] = {
     {"--at-frame", "N", "frame after which the screenshot is taken"},
 };
 
-const Spec* FindSpec(std::string_view name) {
-    for (const Spec& spec : kSpecs) {
-        if (name == spec.name) return &spec;
+const OptionInfo* FindOption(std::string_view name) {
+    for (const OptionInfo& info : kOptionInfos) {
+        if (name == info.name) return &info;
     }
     return nullptr;
 }
@@ -78,12 +78,12 @@ std::string DefaultStorePath(const EnvLookup& env) {
 
 std::string HelpText() {
     std::string text = "usage: hollow-stacks [options]\n";
-    for (const Spec& spec : kSpecs) {
-        std::string left = std::string("  ") + spec.name;
-        if (spec.value) left += std::string(" ") + spec.value;
+    for (const OptionInfo& info : kOptionInfos) {
+        std::string left = std::string("  ") + info.name;
+        if (info.value) left += std::string(" ") + info.value;
         if (left.size() < 24) left.resize(24, ' ');
         else left += "  ";
-        text += left + spec.help + "\n";
+        text += left + info.help + "\n";
     }
     text += "exit codes: 0 done, 1 dump not written, 2 bad arguments, 3 scene data refused, "
             "4 progress store unusable\n";
@@ -108,26 +108,26 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
                 inlineValue = arg.substr(eq + 1);
             }
         }
-        const Spec* spec = FindSpec(name);
-        if (!spec) {
+        const OptionInfo* info = FindOption(name);
+        if (!info) {
             if (!arg.starts_with("-")) return bad("unexpected argument " + Quote(arg));
             return bad("unknown option " + Quote(name) + " (see --help)");
         }
 
         std::string_view value;
-        if (spec->value) {
+        if (info->value) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return bad(std::string(spec->name) + " needs a value " + spec->value);
+                return bad(std::string(info->name) + " needs a value " + info->value);
             }
         } else if (inlineValue) {
-            return bad(std::string(spec->name) + " takes no value, got " + Quote(*inlineValue));
+            return bad(std::string(info->name) + " takes no value, got " + Quote(*inlineValue));
         }
         auto badValue = [&](const char* expected) {
-            return bad(std::string(spec->name) + ": " + Quote(value) + " is not " + expected);
+            return bad(std::string(info->name) + ": " + Quote(value) + " is not " + expected);
         };
         auto needPath = [&](std::string& out) -> bool {
             if (value.empty()) return false;
