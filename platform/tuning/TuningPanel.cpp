@@ -22,6 +22,7 @@ constexpr float kPanelMargin = 8.0f;        // pixels from the window's top left
 constexpr float kPanelWidth = 420.0f;       // pixels, at most the window's width less margins
 constexpr float kPanelHeightShare = 0.6f;   // of the window's height
 constexpr float kDragSpeed = 0.01f;         // per pixel, for floats without a range
+constexpr float kMinWidgetWidth = 80.0f;    // pixels, however long the field names are
 const char* const kFloatFormat = "%.3f";
 
 bool EnumName(void* data, int index, const char** text) {
@@ -29,6 +30,19 @@ bool EnumName(void* data, int index, const char** text) {
     if (index < 0 || index >= static_cast<int>(names.size())) return false;
     *text = names[static_cast<std::size_t>(index)].c_str();
     return true;
+}
+
+// Width the widgets leave on their right for the longest field name and the edited mark, so
+// neither is cut off by the window's edge.
+float LabelRoom(const TuningModel& model, const TuningComponent& component) {
+    float widest = 0.0f;
+    for (const TuningGroup& group : component.groups)
+        for (std::size_t r = 0; r < group.rowCount; ++r) {
+            const std::string& name = model.Rows()[group.firstRow + r].field;
+            widest = std::max(widest, ImGui::CalcTextSize(name.c_str()).x);
+        }
+    const ImGuiStyle& style = ImGui::GetStyle();
+    return widest + ImGui::CalcTextSize(" *").x + style.ItemInnerSpacing.x + style.IndentSpacing;
 }
 
 }  // namespace
@@ -176,7 +190,11 @@ void TuningPanel::DrawWindow(Scene& scene) {
     }
     ImGui::EndDisabled();
 
-    if (!canWrite) ImGui::TextDisabled("To write values, %s.", _options.writeHint.c_str());
+    if (!canWrite) {
+        ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        ImGui::TextWrapped("To write values, %s.", _options.writeHint.c_str());
+        ImGui::PopStyleColor();
+    }
     if (!_status.empty()) {
         if (_statusIsError)
             ImGui::TextColored(ImVec4(1.0f, 0.4f, 0.4f, 1.0f), "%s", _status.c_str());
@@ -195,6 +213,8 @@ void TuningPanel::DrawWindow(Scene& scene) {
                 ImGui::TextDisabled("on %s%s%s", component.objectName.c_str(),
                                     component.objectId.empty() ? "" : ", id ",
                                     component.objectId.c_str());
+                ImGui::PushItemWidth(-std::min(LabelRoom(_model, component),
+                                               ImGui::GetContentRegionAvail().x - kMinWidgetWidth));
                 for (std::size_t g = 0; g < component.groups.size(); ++g) {
                     const TuningGroup& group = component.groups[g];
                     ImGui::PushID(static_cast<int>(g));
@@ -212,6 +232,7 @@ void TuningPanel::DrawWindow(Scene& scene) {
                     }
                     ImGui::PopID();
                 }
+                ImGui::PopItemWidth();
                 ImGui::EndTabItem();
             }
             ImGui::PopID();
