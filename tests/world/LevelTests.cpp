@@ -10,6 +10,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Faults.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/input/Pointer.h"
 #include "platform/store/Prefs.h"
 
 namespace {
@@ -72,6 +73,35 @@ TEST(ShippedLevel, SameSeedBuildsTheSameLevel) {
     EXPECT_EQ(a["testLaunch"], true);
     EXPECT_EQ(a["walls"], b["walls"]);
     EXPECT_EQ(a["pillars"], b["pillars"]);
+}
+
+// A player dragging into the maze's outer walls is stopped by them: he never leaves cell [0, 0]
+// through its left or down side, whatever the drag's length.
+TEST(ShippedLevel, OuterWallsStopThePlayerWhereTheDragPointsOut) {
+    struct Case {
+        const char* name;
+        platform::Vec2 drag;  // screen pixels from the press point, y up
+    };
+    const Case cases[] = {{"left", {-150, 0}}, {"down", {0, -150}}, {"down-left", {-120, -120}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShippedLevelScene level;
+        ASSERT_TRUE(level.loaded) << level.faults.Format();
+        auto& pointer = level.scene.Service<platform::Pointer>();
+        const platform::Vec2 press{270, 480};
+        pointer.FeedDown(press);
+        level.scene.Frame(1.0f / 60);
+        pointer.FeedMove(press + c.drag);
+        for (int frame = 0; frame < 240; ++frame) level.scene.Frame(1.0f / 60);  // 4 s of walking
+
+        const nlohmann::json player = game::BuildLevelDump(level.scene)["player"];
+        EXPECT_TRUE(player["moving"].get<bool>()) << "the drag is outside the dead zone";
+        // The outer walls stand at -0.5 with a thickness of 0.1; the body has a radius of 0.25.
+        EXPECT_GT(player["position"][0].get<float>(), -0.3f);
+        EXPECT_GT(player["position"][2].get<float>(), -0.3f);
+        EXPECT_LT(player["position"][0].get<float>(), 0.5f);
+        EXPECT_LT(player["position"][2].get<float>(), 0.5f);
+    }
 }
 
 }  // namespace
