@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -123,6 +122,11 @@ void TuningModel::Collect(const Scene& scene) {
         }
     });
     _liveRows = _rows;
+    ApplyEdits();
+}
+
+void TuningModel::ApplyEdits() {
+    _rows = _liveRows;
     for (TuningRow& row : _rows) {
         auto edit = _edits.find(KeyOf(row));
         if (edit == _edits.end() || edit->second.kind != row.kind) continue;
@@ -169,12 +173,16 @@ bool TuningModel::SetNumber(std::size_t index, double value) {
     return true;
 }
 
-void TuningModel::DiscardEdits() {
-    _edits.clear();
-    _rows = _liveRows;
+void TuningModel::MarkApplied() {
+    _applied = _edits;
+    _unapplied = false;
 }
 
-bool TuningModel::HasEdits() const { return !_edits.empty(); }
+void TuningModel::DiscardEdits() {
+    _edits = _applied;
+    _unapplied = false;
+    ApplyEdits();
+}
 
 std::string TuningModel::ValueText(const TuningRow& row) {
     switch (row.kind) {
@@ -187,7 +195,8 @@ std::string TuningModel::ValueText(const TuningRow& row) {
             if (!row.hasRange) return text;
             // A float at a bound can read back as a double just outside it, which the loader
             // would refuse: the bound itself stands for it then.
-            const double readBack = std::strtod(text.c_str(), nullptr);
+            double readBack = 0.0;
+            std::from_chars(text.data(), text.data() + text.size(), readBack);
             if (readBack < row.min) return Shortest(row.min);
             if (readBack > row.max) return Shortest(row.max);
             return text;
@@ -227,6 +236,7 @@ void TuningModel::RememberEdit(std::size_t index) {
     TuningRow& row = _rows[index];
     row.edited = true;
     _edits[KeyOf(row)] = row;
+    _unapplied = true;
 }
 
 }  // namespace platform

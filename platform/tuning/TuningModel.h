@@ -72,9 +72,11 @@ public:
     // take the nearest whole number, Enum rows a valid value.
     bool SetBool(std::size_t row, bool value);
     bool SetNumber(std::size_t row, double value);
-    // Forgets every edit; rows fall back to the values read at the last Collect.
+    // Records that the current edits went to the running game (a reload with Overrides()).
+    void MarkApplied();
+    // Forgets the edits made since the last MarkApplied; their rows show the running values.
     void DiscardEdits();
-    bool HasEdits() const;
+    bool HasUnappliedEdits() const { return _unapplied; }
 
     // The scene-data text of a row's pending value (JSON: true, 3, 0.7, "Book").
     static std::string ValueText(const TuningRow& row);
@@ -86,12 +88,15 @@ private:
     using Key = std::tuple<std::string, std::string, std::string>;  // object id, type, field
     Key KeyOf(const TuningRow& row) const;
     void RememberEdit(std::size_t row);
+    void ApplyEdits();  // pending values of _edits over the rows read at the last Collect
 
     std::vector<std::string> _types;
     std::vector<TuningComponent> _components;
     std::vector<TuningRow> _rows;
     std::vector<TuningRow> _liveRows;  // the values read at the last Collect
     std::map<Key, TuningRow> _edits;   // pending values that outlive a reload
+    std::map<Key, TuningRow> _applied; // the edits at the last MarkApplied
+    bool _unapplied = false;
 };
 
 }  // namespace platform

@@ -157,6 +157,7 @@ void TuningPanel::DrawWindow(Scene& scene) {
             std::vector<FieldOverride> overrides = _model.Overrides();
             const std::size_t count = overrides.size();
             _options.reloadWithOverrides(scene, std::move(overrides));
+            _model.MarkApplied();
             _status = "Reloading with " + std::to_string(count) + " tuned value(s).";
             _statusIsError = false;
         }
@@ -183,7 +184,7 @@ void TuningPanel::DrawWindow(Scene& scene) {
     if (!canWrite && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
         ImGui::SetTooltip("%s", _options.writeHint.c_str());
     ImGui::SameLine();
-    ImGui::BeginDisabled(!_model.HasEdits());
+    ImGui::BeginDisabled(!_model.HasUnappliedEdits());
     if (ImGui::Button("Discard edits")) {
         _model.DiscardEdits();
         _status.clear();

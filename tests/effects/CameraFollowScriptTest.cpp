@@ -3,7 +3,7 @@
 #include "effects/CameraFollowScript.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Pointer.h"
-#include "../units/FieldSetter.h"
+#include "support/FieldSetter.h"
 
 namespace {
 

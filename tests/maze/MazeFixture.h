@@ -7,6 +7,7 @@
 #include <string>
 
 #include "maze/MazeGenerator.h"
+#include "support/FieldSetter.h"
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
@@ -23,53 +24,6 @@ struct MazeGeneratorProbe {
 }  // namespace game
 
 namespace testing_support {
-
-// Points the declared reference or layer-mask field `name` of `component` at a value.
-class FieldSetter : public platform::FieldVisitor {
-public:
-    FieldSetter(std::string name, platform::SceneObject* target) : _name(std::move(name)), _target(target) {}
-    FieldSetter(std::string name, platform::LayerMask mask) : _name(std::move(name)), _mask(mask), _isMask(true) {}
-    bool found = false;
-
-    void Visit(const platform::FieldInfo& i, platform::RefBase& v) override {
-        if (_name == i.name && !_isMask) found = v.Assign(_target);
-    }
-    void Visit(const platform::FieldInfo& i, platform::LayerMask& v) override {
-        if (_name == i.name && _isMask) {
-            v = _mask;
-            found = true;
-        }
-    }
-    void Visit(const platform::FieldInfo&, platform::RefListBase&) override {}
-    void Visit(const platform::FieldInfo&, bool&) override {}
-    void Visit(const platform::FieldInfo&, int&) override {}
-    void Visit(const platform::FieldInfo&, float&) override {}
-    void Visit(const platform::FieldInfo&, std::string&) override {}
-    void Visit(const platform::FieldInfo&, platform::Vec2&) override {}
-    void Visit(const platform::FieldInfo&, platform::Vec3&) override {}
-    void Visit(const platform::FieldInfo&, platform::Vec4&) override {}
-    void Visit(const platform::FieldInfo&, std::vector<float>&) override {}
-    void Visit(const platform::FieldInfo&, std::vector<platform::Vec3>&) override {}
-    void Visit(const platform::FieldInfo&, platform::AssetRefBase&) override {}
-    void VisitEnum(const platform::FieldInfo&, int&) override {}
-
-private:
-    std::string _name;
-    platform::SceneObject* _target = nullptr;
-    platform::LayerMask _mask;
-    bool _isMask = false;
-};
-
-inline bool SetField(platform::Component& c, const std::string& name, platform::SceneObject* target) {
-    FieldSetter setter(name, target);
-    c.DeclareFields(setter);
-    return setter.found;
-}
-inline bool SetField(platform::Component& c, const std::string& name, platform::LayerMask mask) {
-    FieldSetter setter(name, mask);
-    c.DeclareFields(setter);
-    return setter.found;
-}
 
 struct MazeOptionsValues {
     int rows = 10;

@@ -11,36 +11,13 @@
 namespace {
 
 
-// Sets a pillar's private bounds through its declared fields.
-struct Bounds : platform::FieldVisitor {
-    float minHeight, maxHeight;
-    Bounds(float lo, float hi) : minHeight(lo), maxHeight(hi) {}
-    void Visit(const platform::FieldInfo& i, float& v) override {
-        if (std::string(i.name) == "_minHeight") v = minHeight;
-        if (std::string(i.name) == "_maxHeight") v = maxHeight;
-    }
-    void Visit(const platform::FieldInfo&, bool&) override {}
-    void Visit(const platform::FieldInfo&, int&) override {}
-    void Visit(const platform::FieldInfo&, std::string&) override {}
-    void Visit(const platform::FieldInfo&, platform::Vec2&) override {}
-    void Visit(const platform::FieldInfo&, platform::Vec3&) override {}
-    void Visit(const platform::FieldInfo&, platform::Vec4&) override {}
-    void Visit(const platform::FieldInfo&, std::vector<float>&) override {}
-    void Visit(const platform::FieldInfo&, std::vector<platform::Vec3>&) override {}
-    void Visit(const platform::FieldInfo&, platform::LayerMask&) override {}
-    void Visit(const platform::FieldInfo&, platform::RefBase&) override {}
-    void Visit(const platform::FieldInfo&, platform::RefListBase&) override {}
-    void Visit(const platform::FieldInfo&, platform::AssetRefBase&) override {}
-    void VisitEnum(const platform::FieldInfo&, int&) override {}
-};
-
 platform::Transform& AddPillar(platform::Scene& scene, platform::SceneObject& parent, float lo,
                                float hi, platform::Vec3 position, float startHeight) {
     platform::SceneObject& o = scene.CreateObject("Pillar", &parent.GetTransform());
     o.GetTransform().SetLocalPosition(position);
     o.GetTransform().SetLocalScale({0.5f, startHeight, 0.5f});
-    Bounds bounds(lo, hi);
-    o.AddComponent<game::Pillar>().DeclareFields(bounds);
+    testing_support::FieldSetter().Float("_minHeight", lo).Float("_maxHeight", hi).ApplyTo(
+        o.AddComponent<game::Pillar>());
     return o.GetTransform();
 }
 
@@ -98,16 +75,7 @@ TEST(PillarsTemplateManager, SwitchesOnExactlyOneArrangementTheSameForTheSameSee
         first.SetActive(false);
         second.SetActive(false);
         auto& manager = scene.CreateObject("Manager").AddComponent<game::PillarsTemplateManager>();
-        struct Lists : testing_support::FieldSetter {
-            std::vector<platform::SceneObject*> items;
-            Lists() : FieldSetter("", nullptr) {}
-            void Visit(const platform::FieldInfo&, platform::RefListBase& v) override {
-                v.Resize(items.size());
-                for (std::size_t i = 0; i < items.size(); ++i) v.At(i).Assign(items[i]);
-            }
-        } lists;
-        lists.items = {&first, &second};
-        manager.DeclareFields(lists);
+        testing_support::FieldSetter().RefList("_templates", {&first, &second}).ApplyTo(manager);
         platform::Random::Seed(seed);
         scene.Frame(0.0f);
         EXPECT_NE(first.ActiveSelf(), second.ActiveSelf());

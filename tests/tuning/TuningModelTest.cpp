@@ -162,7 +162,7 @@ TEST(TuningModel, ListsOnlyConfiguredTypesInSceneOrderWithTheirLiveValues) {
     EXPECT_EQ(f.model.Rows()[f.RowOf(f.model, 0, "_mood")].intValue, 0);
     EXPECT_EQ(f.model.Rows()[f.RowOf(f.model, 1, "_count")].intValue, 7);
     EXPECT_EQ(f.model.Rows()[f.RowOf(f.model, 1, "_mood")].intValue, 1);
-    EXPECT_FALSE(f.model.HasEdits());
+    EXPECT_FALSE(f.model.HasUnappliedEdits());
     EXPECT_TRUE(f.model.Overrides().empty());
 }
 
@@ -247,19 +247,29 @@ TEST(TuningModel, EditsStayPendingAndReloadAsOverridesOfTheirObjectOnly) {
     EXPECT_FALSE(f.model.Rows()[f.RowOf(f.model, 1, "_calm")].edited);
 }
 
-TEST(TuningModel, DiscardingEditsReturnsToTheLiveValues) {
+TEST(TuningModel, DiscardingDropsOnlyTheEditsNotYetReloaded) {
     Fixture f;
     auto scene = f.Load(kScene);
     f.model.Collect(*scene);
     const std::size_t speed = f.RowOf(f.model, 0, "_speed");
+    const std::size_t turn = f.RowOf(f.model, 0, "_turn");
     f.model.SetNumber(speed, 0.5);
+    f.model.MarkApplied();  // the reload that applies it
+    auto reloaded = f.Load(kScene, f.model.Overrides());
+    f.model.Collect(*reloaded);
+    f.model.SetNumber(turn, 9);
+    EXPECT_TRUE(f.model.HasUnappliedEdits());
+
     f.model.DiscardEdits();
-    EXPECT_FALSE(f.model.HasEdits());
-    EXPECT_TRUE(f.model.Overrides().empty());
-    EXPECT_FLOAT_EQ(f.model.Rows()[speed].floatValue, 1.5f);
-    EXPECT_FALSE(f.model.Rows()[speed].edited);
-    f.model.Collect(*scene);  // and a later reload does not bring them back
-    EXPECT_FALSE(f.model.Rows()[speed].edited);
+    EXPECT_FALSE(f.model.HasUnappliedEdits());
+    EXPECT_FLOAT_EQ(f.model.Rows()[turn].floatValue, 5.0f);
+    EXPECT_FALSE(f.model.Rows()[turn].edited);
+    // The reloaded value stays, so the next reload does not silently undo it.
+    EXPECT_FLOAT_EQ(f.model.Rows()[speed].floatValue, 0.5f);
+    ASSERT_EQ(f.model.Overrides().size(), 1u);
+    EXPECT_EQ(f.model.Overrides()[0].field, "_speed");
+    f.model.Collect(*reloaded);  // a later reload does not bring the discarded edit back
+    EXPECT_FALSE(f.model.Rows()[turn].edited);
 }
 
 TEST(TuningModel, EditsOfObjectsMissingAfterAReloadAreNotApplied) {

@@ -7,7 +7,7 @@
 #include "platform/input/Pointer.h"
 #include "settings/AIOptions.h"
 #include "settings/PlayerOptions.h"
-#include "units/FieldSetter.h"
+#include "support/FieldSetter.h"
 #include "units/MoveAndAnimSpeedRatio.h"
 #include "units/PlayerController.h"
 
