@@ -14,6 +14,9 @@ public:
     // window's size in the coordinates its mouse events use. Returns true when the event fed
     // the pointer.
     bool Feed(Pointer& pointer, const void* event, int width, int height);
+    // Forgets the finger that drives the pointer, whose release will not arrive (the window
+    // lost the focus): the next finger down drives the pointer again.
+    void ForgetFinger() { _fingerDown = false; }
 
 private:
     std::int64_t _finger = 0;  // the finger that drives the pointer while _fingerDown

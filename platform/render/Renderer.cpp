@@ -215,7 +215,6 @@ struct Renderer::Impl {
     std::vector<TransparentItem> transparent;
     std::vector<Instance> upload;
     std::vector<float> scratch;
-    std::vector<unsigned> scratchIndices;
     bool warnedUnknownMesh = false;
 
     bool Initialise();

@@ -110,7 +110,10 @@ WindowEvents Window::Pump(Pointer* pointer, const std::function<void(const void*
     const bool active = _impl->focused && !_impl->minimised && !_impl->background;
     if (wasActive && !active) {
         result.focusLost = true;
-        if (pointer && pointer->Held()) pointer->FeedUp();
+        // Also ends a press fed in this pump and not yet polled; a release without a press
+        // is no edge, so feeding it while nothing is held changes nothing.
+        if (pointer) pointer->FeedUp();
+        _impl->feeder.ForgetFinger();
     } else if (!wasActive && active) {
         result.focusGained = true;
     }

@@ -1,5 +1,6 @@
 // Drawing tests; they need a display (the build runs them under xvfb-run when it can) and
 // skip when no window can be opened.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -215,4 +216,49 @@ TEST(RunWindowed, RunsTheFramesAskedFeedsTheScriptAndWritesTheScreenshot) {
     EXPECT_EQ(picture.width, 90);
     ExpectColour(picture.Centre(), Rgb{0, 0, 255});
     std::filesystem::remove(options.screenshotPath);
+}
+
+// Losing the focus ends the press for good: a press still queued in the same pump is released
+// with it, and the next finger, whatever its id, drives the pointer again although the lost
+// finger's release never arrives.
+TEST(WindowFocus, LosingTheFocusReleasesThePointerAndFreesTheFingerSlot) {
+    WindowOptions windowOptions;
+    windowOptions.width = 90;
+    windowOptions.height = 160;
+    windowOptions.vsync = false;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Create(windowOptions, error);
+    if (!window) GTEST_SKIP() << "no display (" << error << "); run under xvfb-run";
+    Pointer pointer;
+    window->Pump(&pointer);  // whatever the window system sent on opening
+    pointer.Poll();
+    auto push = [](SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); };
+    auto finger = [](SDL_FingerID id) {
+        SDL_Event e{};
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = 0.5f;
+        e.tfinger.y = 0.5f;
+        return e;
+    };
+    auto windowEvent = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    };
+
+    push(finger(1));
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_TRUE(window->Pump(&pointer).focusLost);
+    pointer.Poll();
+    EXPECT_TRUE(pointer.WentDown());
+    EXPECT_FALSE(pointer.Held());
+
+    push(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+    push(finger(2));
+    EXPECT_TRUE(window->Pump(&pointer).focusGained);
+    pointer.Poll();
+    EXPECT_TRUE(pointer.WentDown());
+    EXPECT_TRUE(pointer.Held());
 }
