@@ -57,6 +57,9 @@ void CameraFollowScript::StartRaise() {
         StopRoutine(_lowerCamera);
         _lowerCamera = {};
     }
+    // A lift and a new touch within one frame reach here with the last pull-back still going;
+    // left running without a handle, it would fight the return after the next release.
+    StopRoutine(_raiseCamera);
     _raiseCamera =
         StartRoutine(DistanceCameraPosition(_finalDistance, _distancingSpeed, _delayToStartDistancing));
 }

@@ -111,14 +111,13 @@ void MazeGenerator::CreateMap() {
     const int rows = _Zsize();
     const int cols = _Xsize();
     _maze = Grid2D<MazeCell*>(rows, cols, nullptr);
-    Grid2D<MazeCellInfo> layout = GenerateMazePaths();
-    _carvedLayout = layout;
+    _carvedLayout = GenerateMazePaths();
 
     platform::Scene& scene = GetScene();
     platform::Transform* container = _cellsContainer.Get();
     for (int i = 0; i < rows; ++i) {
         for (int j = 0; j < cols; ++j) {
-            const MazeCellInfo& info = layout.at(i, j);
+            const MazeCellInfo& info = _carvedLayout.at(i, j);
             MazeCell* cell = nullptr;
             if (_cellTemplate) {
                 platform::SceneObject& clone = scene.Instantiate(
@@ -151,7 +150,7 @@ void MazeGenerator::CreateMap() {
     if (_countOfWallsInChunkToDestroy() >= 1) {
         for (Chunk& chunk : _chunks) DestroyRandomWallsInChunk(chunk);
     }
-    if (OnCreatingMaze.HasSubscribers()) OnCreatingMaze.Raise();
+    OnCreatingMaze.Raise();
 }
 
 void MazeGenerator::BakeNavMesh() {

@@ -12,7 +12,6 @@ namespace {
 constexpr float kSamePositionTolerance = 1e-5f;  // world units
 constexpr float kObstacleProbeRadius = 0.3f;     // world units
 const platform::Vec3 kObstacleProbeLift{0.0f, 1.0f, 0.0f};
-constexpr std::size_t kCreatingMazeKey = 1;  // this grid's subscription to OnCreatingMaze
 }  // namespace
 
 void MapGrid::DeclareFields(platform::FieldVisitor& v) {
@@ -21,16 +20,14 @@ void MapGrid::DeclareFields(platform::FieldVisitor& v) {
 }
 
 void MapGrid::OnCreate() {
-    if (!_mazeGenerator) return;
-    _subscribedTo = _mazeGenerator.Get();
-    _subscribedTo->OnCreatingMaze.Subscribe(this, kCreatingMazeKey, [this] { CreateMapGrid(); });
+    if (MazeGenerator* generator = _mazeGenerator.Get())
+        generator->OnCreatingMaze.Subscribe(this, &MapGrid::CreateMapGrid);
 }
 
 void MapGrid::OnDestroy() {
-    // The generator may be destroyed first in a reload; the Ref says whether it still exists.
-    if (_subscribedTo && _mazeGenerator.Get() == _subscribedTo)
-        _subscribedTo->OnCreatingMaze.Unsubscribe(this, kCreatingMazeKey);
-    _subscribedTo = nullptr;
+    // The generator may be destroyed first in a reload; the Ref then reads null.
+    if (MazeGenerator* generator = _mazeGenerator.Get())
+        generator->OnCreatingMaze.Unsubscribe(this, &MapGrid::CreateMapGrid);
 }
 
 void MapGrid::CreateMapGrid() {

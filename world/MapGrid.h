@@ -41,7 +41,6 @@ private:
     Grid2D<platform::Vec3> _grid;
     platform::Ref<MazeGenerator> _mazeGenerator;
     platform::LayerMask _obstacleLayer;
-    MazeGenerator* _subscribedTo = nullptr;
 };
 
 }  // namespace game

@@ -109,6 +109,23 @@ TEST(CameraFollowScript, ReturnsFromAPullBackToExactlyTheDefault) {
     EXPECT_EQ(rig.scene.RunningRoutineCount(), 0u);
 }
 
+TEST(CameraFollowScript, ALiftAndRetouchWithinOneFrameStillEndsAtTheDefaultAfterTheRelease) {
+    // The finger leaves and touches again within one frame while the camera is pulling back:
+    // the new press replaces the pull-back, so the final release brings the camera home.
+    const Vec3 home(0, 1, -1);
+    CameraRig rig({0, 10, -8}, home);
+    rig.Frames(1);
+    rig.pointer->FeedDown({10, 10});
+    rig.Frames(20);  // past the 0.3 s delay: pulling back
+    rig.pointer->FeedUp();
+    rig.pointer->FeedDown({12, 12});
+    rig.Frames(30);
+    rig.pointer->FeedUp();
+    rig.Frames(400);
+    EXPECT_EQ(rig.Camera(), home);
+    EXPECT_EQ(rig.scene.RunningRoutineCount(), 0u);
+}
+
 TEST(CameraFollowScript, RigFollowsThePlayerAtItsStartOffsetKeepingItsHeight) {
     CameraRig rig({1, 7, -5}, {0, 0, 0}, /*withPlayer=*/true);
     rig.Frames(1);  // start: offset (1, -5) from the player at the origin

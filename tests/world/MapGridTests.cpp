@@ -46,6 +46,16 @@ TEST(MapGrid, HoldsEveryCellPositionOnceTheMazeIsBuilt) {
     EXPECT_EQ(g.grid->Grid().at(3, 1), At(3, 1));
 }
 
+TEST(MapGrid, ADestroyedGridNoLongerListensToTheMazeGenerator) {
+    GridLevel g;
+    g.level.scene.EndLoad();
+    ASSERT_EQ(g.level.generator->OnCreatingMaze.SubscriberCount(), 1u);
+    g.level.scene.Destroy(g.grid->Object());
+    EXPECT_EQ(g.level.generator->OnCreatingMaze.SubscriberCount(), 0u);
+    g.level.Start();  // builds the maze and raises the event after the grid was freed
+    EXPECT_EQ(g.level.generator->Maze().Rows(), 10);
+}
+
 TEST(MapGrid, NearbyAreaListsTheSquareInQueryOrderWithRepetitions) {
     GridLevel g;
     g.level.Start();
