@@ -85,8 +85,8 @@ std::string HelpText() {
         else left += "  ";
         text += left + info.help + "\n";
     }
-    text += "exit codes: 0 done, 1 dump not written, 2 bad arguments, 3 scene data refused, "
-            "4 progress store unusable\n";
+    text += "exit codes: 0 done, 1 dump or screenshot not written, 2 bad arguments, "
+            "3 scene data refused, 4 progress store unusable, 5 no display (use --headless)\n";
     return text;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/core/Random.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -54,7 +56,10 @@ int Random::Range(int minInclusive, int maxExclusive) {
 
 float Random::Range(float minInclusive, float maxInclusive) {
     const float unit = static_cast<float>(NextUInt() >> 8) / 16777215.0f;
-    return minInclusive + (maxInclusive - minInclusive) * unit;
+    const float value = minInclusive + (maxInclusive - minInclusive) * unit;
+    // The span max - min may round up in float, which would put draws near the top past max.
+    return minInclusive <= maxInclusive ? std::clamp(value, minInclusive, maxInclusive)
+                                        : std::clamp(value, maxInclusive, minInclusive);
 }
 
 float Random::Value() { return Range(0.0f, 1.0f); }

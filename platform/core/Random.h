@@ -16,7 +16,8 @@ public:
     // Resets the generator to the state fixed by `seed`.
     static void Seed(std::int64_t seed);
     // Integer in [minInclusive, maxExclusive). Returns minInclusive when the range is empty.
-    // Always consumes one output, also when the range holds a single value.
+    // Consumes one output, also for an empty or one-value range; a draw that would bias the
+    // result (chance below range / 2^32) is rejected and drawn again.
     static int Range(int minInclusive, int maxExclusive);
     // Real in [minInclusive, maxInclusive], both ends reachable. Consumes one output.
     static float Range(float minInclusive, float maxInclusive);

@@ -16,9 +16,10 @@
 // Within one phase routines resume in the order they were started; a routine whose owner's
 // object is inactive does not resume, and one started on a destroyed object does not start.
 // A routine ends when it returns, when it is stopped, or when its owner component's object is
-// deactivated or destroyed; its coroutine frame is destroyed then. Stopping an ended routine or a null handle does nothing; stopping
-// the routine that is running right now ends it when it next suspends. A handle is never
-// cleared by the engine: IsRunning() tells whether its routine is still going.
+// deactivated or destroyed; its coroutine frame is destroyed then. Stopping an ended routine
+// or a null handle does nothing; stopping the routine that is running right now ends it when
+// it next suspends. A handle is never cleared by the engine: IsRunning() tells whether its
+// routine is still going.
 #include <coroutine>
 #include <cstdint>
 #include <memory>

@@ -196,6 +196,9 @@ void Scene::Destroy(SceneObject& object) {
     BusyScope busy(*this);
     std::vector<SceneObject*> subtree;
     CollectSubtree(object, subtree);
+    // Descendants already marked belong to a Destroy further up the call stack (one of their
+    // hooks destroyed this ancestor); that call finishes them, so their hooks run only once.
+    std::erase_if(subtree, [](const SceneObject* o) { return o->_destroyed; });
     const bool hooks = !_loading && !object._isTemplate;
     // Marked first: from here on the objects read as inactive, so nothing a hook does below
     // can bring them back to life.
@@ -216,10 +219,9 @@ void Scene::Destroy(SceneObject& object) {
                 if (o->_components[i]->_created) o->_components[i]->OnDestroy();
     }
     for (SceneObject* o : subtree) {
-        for (std::size_t i = 0; i < o->_components.size(); ++i) {
-            _routines->StopAllOf(*o->_components[i]);  // started by OnDisable/OnDestroy
-            o->_components[i]->EndLife();
-        }
+        // No routine can have started since the first pass: StartRoutine refuses owners on
+        // destroyed objects.
+        for (std::size_t i = 0; i < o->_components.size(); ++i) o->_components[i]->EndLife();
         o->EndLife();
     }
     DetachFromParent(object);

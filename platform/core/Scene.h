@@ -85,7 +85,8 @@ public:
     // Same, keeping the source's local placement.
     SceneObject& Instantiate(const SceneObject& source, Transform* parent = nullptr);
     // Deactivates the object and its descendants, runs their OnDestroy hooks, and ends their
-    // life at once (Refs read null); the memory is freed at the end of the frame.
+    // life at once (Refs read null); the memory is freed at the end of the frame (outside a
+    // frame, once no hook or routine is running).
     void Destroy(SceneObject& object);
 
     // Loading: between BeginLoad and EndLoad objects and components are created without any

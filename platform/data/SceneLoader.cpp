@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -163,9 +164,8 @@ public:
 
     void FaultText(const std::string& path, std::string field, std::string value,
                    std::string expected) {
-        auto it = _overrideSources.find(path);
-        _faults.Add(platform::Fault{it != _overrideSources.end() ? it->second : _source, path,
-                                    std::move(field), std::move(value), std::move(expected)});
+        _faults.Add(platform::Fault{SourceOf(path), path, std::move(field), std::move(value),
+                                    std::move(expected)});
     }
     void Fault(const std::string& path, std::string field, const json& value,
                std::string expected) {
@@ -453,6 +453,18 @@ public:
     std::size_t FaultCount() const { return _faults.Count(); }
 
 private:
+    // The override that set the value at `path` or at a field holding it (an element of a
+    // list the override wrote), else the file.
+    const std::string& SourceOf(const std::string& path) const {
+        if (_overrideSources.empty()) return _source;
+        for (std::string_view at = path; !at.empty(); at = at.substr(0, at.rfind('/'))) {
+            auto it = _overrideSources.find(std::string(at));
+            if (it != _overrideSources.end()) return it->second;
+            if (at.rfind('/') == std::string_view::npos) break;
+        }
+        return _source;
+    }
+
     const ComponentRegistry& _registry;
     Faults& _faults;
     std::string _source;
@@ -846,6 +858,12 @@ std::string SyntaxErrorPosition(std::string_view text, std::size_t byte) {
 
 bool SceneLoader::LoadFile(const std::string& path, Scene& scene, const LoadOptions& options,
                            Faults& faults) const {
+    // A folder opens as a stream that reads nothing, which would pass for an empty document.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        faults.Add(Fault{path, "", "", "", "the scene file cannot be read (it is a folder)"});
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         faults.Add(Fault{path, "", "", "", "the scene file cannot be read"});

@@ -211,6 +211,25 @@ TEST(SceneLifecycle, DestroyOutsideAFrameFreesAtOnceButNotUnderARunningHook) {
     EXPECT_EQ(scene.FindByName("Self"), nullptr);
 }
 
+TEST(SceneLifecycle, DestroyingTheParentFromAChildsDisableHookRunsEveryHookOnce) {
+    Scene scene;
+    coretest::LogScope logScope;
+    Log& log = logScope.log;
+    auto& parent = scene.CreateObject("Parent");
+    AddProbe(parent);
+    auto& child = scene.CreateObject("Child", &parent.GetTransform());
+    AddProbe(child).onHook = [&](Probe&, const std::string& hook) {
+        if (hook == "Disable") scene.Destroy(parent);
+    };
+    AddProbe(child);  // a second component, still enabled when the parent goes
+    scene.Frame(0.0f);
+    log.clear();
+    scene.Destroy(child);
+    EXPECT_EQ(log, (Log{"Child.Disable", "Parent.Disable", "Parent.Destroy", "Child.Disable",
+                        "Child.Destroy", "Child.Destroy"}));
+    EXPECT_TRUE(scene.RootObjects().empty());
+}
+
 TEST(SceneLifecycle, TemplatesRunNoHooksAndAreHiddenFromQueries) {
     Scene scene;
     coretest::LogScope logScope;

@@ -124,3 +124,19 @@ TEST(Random, RealRangeReachesBothEnds) {
     EXPECT_GE(value, 0.0f);
     EXPECT_LE(value, 1.0f);
 }
+
+TEST(Random, RealRangeNeverLeavesItsBoundsWhenTheSpanRoundsUp) {
+    // Seed whose first draw is the highest one; for these ranges max - min rounds up in float,
+    // so min + span * 1 lands above max unless the draw is kept inside.
+    constexpr std::int64_t kTopDrawSeed = 6789416;
+    ASSERT_EQ(ReferencePcg32(kTopDrawSeed, kSequence).Next() >> 8, 0xFFFFFFu);
+    struct Case {
+        float min, max;
+    };
+    const Case cases[] = {{-1e8f, 4.5f}, {-82.9911575f, 65.9206696f}, {-53.796917f, 39.9516754f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.min << " ... " << c.max);
+        Random::Seed(kTopDrawSeed);
+        EXPECT_EQ(Random::Range(c.min, c.max), c.max);
+    }
+}

@@ -352,10 +352,16 @@ TEST(SceneValidation, SyntaxErrorGivesLineAndColumn) {
 }
 
 TEST(SceneValidation, UnreadableFileIsAFault) {
-    Fixture f;
-    EXPECT_FALSE(SceneLoader(f.registry).LoadFile("/nonexistent/level.json", f.scene, {}, f.faults));
-    ASSERT_EQ(f.faults.Count(), 1u);
-    EXPECT_EQ(f.faults[0].source, "/nonexistent/level.json");
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    for (const std::string& path : {std::string("/nonexistent/level.json"), folder}) {
+        SCOPED_TRACE(path);
+        Fixture f;
+        EXPECT_FALSE(SceneLoader(f.registry).LoadFile(path, f.scene, {}, f.faults));
+        ASSERT_EQ(f.faults.Count(), 1u);
+        EXPECT_EQ(f.faults[0].source, path);
+        EXPECT_NE(f.faults[0].expected.find("cannot be read"), std::string::npos)
+            << f.faults[0].Message();
+    }
 }
 
 const char* kTwoSettings = R"({"objects": [
@@ -399,6 +405,8 @@ TEST(SceneOverrides, RefusedOverridesAreFaultsNamingTheOverride) {
         {"unknown component", {"", "Nope", "_x", "1"}, "--set Nope._x=1", "registered component"},
         {"no such object", {"three", "Settings", "_height", "5"}, "--set three:Settings._height=5",
          "the id of an object with a Settings component"},
+        {"bad list element", {"", "Settings", "_mask", R"(["Nowhere"])"},
+         R"(--set Settings._mask=["Nowhere"])", "a layer name defined"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
