@@ -4,9 +4,11 @@
 // order, so handlers may subscribe or unsubscribe during a raise (the change applies to the
 // next raise). The same handler subscribed twice is called twice; Unsubscribe removes the most
 // recent matching subscription. Raising an event with no subscribers does nothing.
+// The list is copied on change, not on raise, so raising makes no heap allocation.
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,9 +21,7 @@ public:
 
     template <class Owner>
     void Subscribe(Owner* owner, void (Owner::*method)(Args...)) {
-        _subscribers.push_back({owner, MethodKey(method), [owner, method](Args... args) {
-                                    (owner->*method)(args...);
-                                }});
+        Add({owner, MethodKey(method), [owner, method](Args... args) { (owner->*method)(args...); }});
     }
     template <class Owner>
     void Unsubscribe(Owner* owner, void (Owner::*method)(Args...)) {
@@ -29,25 +29,27 @@ public:
     }
     // Free callable keyed by (owner, key); used where no member function fits.
     void Subscribe(const void* owner, std::size_t key, Handler handler) {
-        _subscribers.push_back({owner, PlainKey(key), std::move(handler)});
+        Add({owner, PlainKey(key), std::move(handler)});
     }
     void Unsubscribe(const void* owner, std::size_t key) { RemoveLast(owner, PlainKey(key)); }
     // Removes every subscription of `owner` (used when the owner is destroyed).
     void UnsubscribeAll(const void* owner) {
-        _subscribers.erase(std::remove_if(_subscribers.begin(), _subscribers.end(),
-                                          [owner](const Entry& e) { return e.owner == owner; }),
-                           _subscribers.end());
+        if (!_subscribers) return;
+        auto changed = std::make_shared<std::vector<Entry>>(*_subscribers);
+        std::erase_if(*changed, [owner](const Entry& e) { return e.owner == owner; });
+        _subscribers = std::move(changed);
     }
 
     void Raise(Args... args) {
-        if (_subscribers.empty()) return;
-        std::vector<Entry> snapshot = _subscribers;
-        for (auto& e : snapshot) e.call(args...);
+        if (!_subscribers || _subscribers->empty()) return;
+        // Holding the list keeps it alive and unchanged while handlers edit the subscriptions.
+        std::shared_ptr<const std::vector<Entry>> snapshot = _subscribers;
+        for (const Entry& e : *snapshot) e.call(args...);
     }
 
-    std::size_t SubscriberCount() const { return _subscribers.size(); }
-    bool HasSubscribers() const { return !_subscribers.empty(); }
-    void Clear() { _subscribers.clear(); }
+    std::size_t SubscriberCount() const { return _subscribers ? _subscribers->size() : 0; }
+    bool HasSubscribers() const { return SubscriberCount() != 0; }
+    void Clear() { _subscribers.reset(); }
 
 private:
     // Raw bytes of a member-function pointer (or a caller's key), compared byte for byte.
@@ -72,15 +74,24 @@ private:
         std::memcpy(k.bytes, &key, sizeof key);
         return k;
     }
+    void Add(Entry entry) {
+        auto changed = _subscribers ? std::make_shared<std::vector<Entry>>(*_subscribers)
+                                    : std::make_shared<std::vector<Entry>>();
+        changed->push_back(std::move(entry));
+        _subscribers = std::move(changed);
+    }
     void RemoveLast(const void* owner, Key key) {
-        for (auto it = _subscribers.rbegin(); it != _subscribers.rend(); ++it) {
+        if (!_subscribers) return;
+        for (auto it = _subscribers->rbegin(); it != _subscribers->rend(); ++it) {
             if (it->owner == owner && it->key == key) {
-                _subscribers.erase(std::next(it).base());
+                auto changed = std::make_shared<std::vector<Entry>>(*_subscribers);
+                changed->erase(changed->begin() + (std::distance(it, _subscribers->rend()) - 1));
+                _subscribers = std::move(changed);
                 return;
             }
         }
     }
-    std::vector<Entry> _subscribers;
+    std::shared_ptr<const std::vector<Entry>> _subscribers;
 };
 
 }  // namespace platform
