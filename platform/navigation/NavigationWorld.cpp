@@ -296,6 +296,15 @@ bool NavigationWorld::Bake(const std::vector<NavObstacleBox>& obstacles,
     cfg.bmax[0] = hi.x;
     cfg.bmax[1] = floorY + s.agentHeight + 4.0f * ch;
     cfg.bmax[2] = hi.y;
+    // Check the cell counts as reals first: bounds far too large would overflow the library's
+    // conversion to int.
+    const double cellsX = (static_cast<double>(hi.x) - lo.x) / cs;
+    const double cellsZ = (static_cast<double>(hi.y) - lo.y) / cs;
+    if (!(cellsX * cellsZ <= static_cast<double>(kMaxCells))) {
+        std::fprintf(stderr, "navigation bake: %.0f x %.0f cells is out of range (cell size %g)\n",
+                     cellsX, cellsZ, static_cast<double>(cs));
+        return false;
+    }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cs, &cfg.width, &cfg.height);
     cfg.walkableHeight = std::max(1, static_cast<int>(std::ceil(s.agentHeight / ch)));
     cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / ch));

@@ -225,8 +225,12 @@ TEST_F(NavigationTest, BakeRefusesUnusableInputAndKeepsNoMesh) {
     zeroCell.cellSize = 0.0f;
     NavBakeSettings tooWide;  // a radius that erodes every corridor away
     tooWide.agentRadius = 0.6f;
+    NavBakeSettings huge;  // more cells than any int can count
+    huge.boundsMin = {-1e9f, 0.0f, -1e9f};
+    huge.boundsMax = {1e9f, 0.0f, 1e9f};
     const Case cases[] = {
         {"no obstacles and no bounds", NavBakeSettings{}, {}},
+        {"bounds far too large", huge, LCorridor()},
         {"zero cell size", zeroCell, LCorridor()},
         {"radius wider than the corridors", tooWide, Serpentine()},
     };
