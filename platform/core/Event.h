@@ -32,14 +32,6 @@ public:
         Add({owner, PlainKey(key), std::move(handler)});
     }
     void Unsubscribe(const void* owner, std::size_t key) { RemoveLast(owner, PlainKey(key)); }
-    // Removes every subscription of `owner` (used when the owner is destroyed).
-    void UnsubscribeAll(const void* owner) {
-        if (!_subscribers) return;
-        auto changed = std::make_shared<std::vector<Entry>>(*_subscribers);
-        std::erase_if(*changed, [owner](const Entry& e) { return e.owner == owner; });
-        _subscribers = std::move(changed);
-    }
-
     void Raise(Args... args) {
         if (!_subscribers || _subscribers->empty()) return;
         // Holding the list keeps it alive and unchanged while handlers edit the subscriptions.
