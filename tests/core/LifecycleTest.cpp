@@ -138,22 +138,22 @@ TEST(SceneLifecycle, CloneMadeInAPhysicsStepStartsBeforeItsFirstFrame) {
     Scene scene;
     coretest::LogScope logScope;
     Log& log = logScope.log;
-    auto& prefab = scene.CreateTemplate("Prefab");
-    AddProbe(prefab);
+    auto& templ = scene.CreateTemplate("Template");
+    AddProbe(templ);
     auto& spawner = AddProbe(scene.CreateObject("Spawner"));
     bool spawned = false;
     spawner.onHook = [&](Probe&, const std::string& hook) {
         if (hook == "Physics" && !spawned) {
             spawned = true;
-            scene.Instantiate(prefab).GetComponent<Probe>()->onHook = nullptr;
+            scene.Instantiate(templ).GetComponent<Probe>()->onHook = nullptr;
         }
     };
     log.clear();
     scene.Frame(Clock::kPhysicsStep);
-    EXPECT_EQ(Filter(log, {"Prefab"}).size(), 0u);
-    EXPECT_EQ(log, (Log{"Spawner.Start", "Spawner.Physics", "Prefab.Create", "Prefab.Enable",
-                        "Prefab.Start", "Spawner.Frame", "Prefab.Frame", "Spawner.AfterFrame",
-                        "Prefab.AfterFrame"}));
+    EXPECT_EQ(Filter(log, {"Template"}).size(), 0u);
+    EXPECT_EQ(log, (Log{"Spawner.Start", "Spawner.Physics", "Template.Create", "Template.Enable",
+                        "Template.Start", "Spawner.Frame", "Template.Frame", "Spawner.AfterFrame",
+                        "Template.AfterFrame"}));
 }
 
 TEST(SceneLifecycle, HookThatDeactivatesALaterObjectStopsItsHooksThatFrame) {

@@ -54,12 +54,12 @@ struct Carrier : Component {
 TEST(Cloning, CopiesDeclaredFieldsAndMapsReferencesIntoTheClone) {
     Scene scene;
     auto& world = scene.CreateObject("World");
-    auto& prefab = scene.CreateTemplate("Prefab");
-    prefab.SetTag("Ghost");
-    prefab.SetLayer(3);
-    auto& eye = scene.CreateObject("Eye", &prefab.GetTransform());
+    auto& templ = scene.CreateTemplate("Template");
+    templ.SetTag("Ghost");
+    templ.SetLayer(3);
+    auto& eye = scene.CreateObject("Eye", &templ.GetTransform());
     eye.GetTransform().SetLocalPosition({0, 2, 0});
-    auto& carrier = prefab.AddComponent<Carrier>();
+    auto& carrier = templ.AddComponent<Carrier>();
     auto& eyeCarrier = eye.AddComponent<Carrier>();
     carrier.count = 7;
     carrier.speed = 2.5f;
@@ -74,13 +74,13 @@ TEST(Cloning, CopiesDeclaredFieldsAndMapsReferencesIntoTheClone) {
     carrier.list.push_back(Ref<Carrier>(&carrier));
     carrier.runtimeOnly = 99;
 
-    auto& clone = scene.Instantiate(prefab, &world.GetTransform(), {5, 0, 5}, EulerToRotation({0, 90, 0}));
+    auto& clone = scene.Instantiate(templ, &world.GetTransform(), {5, 0, 5}, EulerToRotation({0, 90, 0}));
     auto* copy = clone.GetComponent<Carrier>();
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(clone.GetTransform().ChildCount(), 1u);
     SceneObject& cloneEye = clone.GetTransform().Child(0).Object();
 
-    EXPECT_EQ(clone.Name(), "Prefab");
+    EXPECT_EQ(clone.Name(), "Template");
     EXPECT_EQ(cloneEye.Name(), "Eye");
     EXPECT_TRUE(clone.Id().empty());
     EXPECT_FALSE(clone.IsTemplate());
@@ -106,21 +106,21 @@ TEST(Cloning, CopiesDeclaredFieldsAndMapsReferencesIntoTheClone) {
 TEST(Cloning, CloneRunsItsOwnHooksInItsSceneOrderAndKeepsActiveFlags) {
     Scene scene;
     coretest::LogScope logScope;
-    auto& prefab = scene.CreateTemplate("Root");
-    AddProbe(prefab);
-    AddProbe(scene.CreateObject("Kid", &prefab.GetTransform()));
-    auto& sleeper = scene.CreateObject("Sleeper", &prefab.GetTransform());
+    auto& templ = scene.CreateTemplate("Root");
+    AddProbe(templ);
+    AddProbe(scene.CreateObject("Kid", &templ.GetTransform()));
+    auto& sleeper = scene.CreateObject("Sleeper", &templ.GetTransform());
     AddProbe(sleeper);
     sleeper.SetActive(false);
     EXPECT_TRUE(logScope.log.empty());
 
-    auto& clone = scene.Instantiate(prefab);
+    auto& clone = scene.Instantiate(templ);
     EXPECT_EQ(logScope.log, (Log{"Root.Create", "Root.Enable", "Kid.Create", "Kid.Enable"}));
     EXPECT_FALSE(clone.GetTransform().Child(1).Object().ActiveSelf());
 
-    prefab.SetActive(false);
+    templ.SetActive(false);
     logScope.log.clear();
-    auto& dormant = scene.Instantiate(prefab);
+    auto& dormant = scene.Instantiate(templ);
     EXPECT_FALSE(dormant.ActiveSelf());
     EXPECT_TRUE(logScope.log.empty());
 }
