@@ -1,0 +1,66 @@
+#pragma once
+// The game's record of what happened: plain events (a kind and a few named fields) logged by
+// game code exactly where their step happens, stamped with the game time since the level
+// started and the count of physics steps run in it. The dump writes the log.
+//
+// The log is a scene service that the executable installs only when a report is asked for;
+// without it, LogEvent costs one lookup and records nothing. It is kept for the whole run:
+// a reload restarts the time and step stamps, not the list.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+using EventValue = std::variant<std::int64_t, double, bool, std::string, Vec3>;
+
+struct EventField {
+    EventField(std::string_view n, EventValue v) : name(n), value(std::move(v)) {}
+    EventField(std::string_view n, int v) : name(n), value(std::int64_t{v}) {}
+    EventField(std::string_view n, float v) : name(n), value(double{v}) {}
+    EventField(std::string_view n, bool v) : name(n), value(v) {}
+    EventField(std::string_view n, const char* v) : name(n), value(std::string(v)) {}
+    EventField(std::string_view n, std::string v) : name(n), value(std::move(v)) {}
+    EventField(std::string_view n, const Vec3& v) : name(n), value(v) {}
+    std::string name;
+    EventValue value;
+};
+
+struct LoggedEvent {
+    double t = 0.0;           // seconds of game time since the level started
+    std::uint64_t step = 0;   // physics steps run since the level started
+    std::string kind;
+    std::vector<EventField> fields;  // in the order given
+};
+
+class EventLog : public SceneSystem {
+public:
+    explicit EventLog(Scene& scene) : _scene(&scene) {}
+
+    void Log(std::string_view kind, std::initializer_list<EventField> fields);
+    const std::vector<LoggedEvent>& Events() const { return _events; }
+    void Clear() { _events.clear(); }
+
+    void AfterReload(Scene& scene) override;
+
+private:
+    Scene* _scene;
+    double _levelStartTime = 0.0;
+    std::uint64_t _levelStartStep = 0;
+    std::vector<LoggedEvent> _events;
+};
+
+// Logs an event on the scene's log when one is installed; otherwise does nothing.
+inline void LogEvent(Scene& scene, std::string_view kind,
+                     std::initializer_list<EventField> fields = {}) {
+    if (auto* log = scene.FindService<EventLog>()) log->Log(kind, fields);
+}
+
+}  // namespace platform
