@@ -27,6 +27,7 @@ const OptionInfo kOptionInfos[] = {
     {"--set", "[OBJECT_ID:]COMPONENT.FIELD=VALUE", "override a scene field (repeatable)"},
     {"--dump", "FILE", "write a JSON report of the level when the run ends"},
     {"--input", "FILE", "pointer script to play"},
+    {"--bot", nullptr, "let the autopilot play: it walks to every book through the pointer"},
     {"--size", "WxH", "window size in pixels (default 540x960)"},
     {"--screenshot", "FILE", "save a PNG of the window"},
     {"--at-frame", "N", "frame after which the screenshot is taken"},
@@ -139,6 +140,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
             options.help = true;
         } else if (name == "--headless") {
             options.headless = true;
+        } else if (name == "--bot") {
+            options.bot = true;
         } else if (name == "--frames" || name == "--at-frame") {
             auto n = ParseInt(value);
             if (!n || *n < 0) return badValue("a whole number >= 0");
