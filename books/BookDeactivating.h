@@ -7,21 +7,18 @@
 // the spin-up duration rounded up to whole physics steps.
 #include <functional>
 
+#include "books/BookCollisionHandler.h"
+#include "effects/IdleRotater.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
-
-namespace platform {
-class Animator;
-class ParticleEffect;
-}  // namespace platform
+#include "platform/effects/ParticleEffect.h"
 
 namespace game {
 
-class BookCollisionHandler;
 class BookDeactivating;
-class IdleRotater;
 
 // Subscriber type of OnBookDissapearing: takes the deactivation whose book vanished.
 using BookDisappearing = std::function<void(BookDeactivating&)>;

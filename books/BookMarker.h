@@ -2,14 +2,13 @@
 // A pointer in the level that turns about the vertical axis towards its book while the book
 // lies in the maze, towards the book's ghost once the book has vanished, and switches itself
 // off when that ghost dies. It never moves itself.
+#include "books/BookCollisionHandler.h"
+#include "books/BookDeactivating.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "units/UnitInfo.h"
 
 namespace game {
-
-class BookCollisionHandler;
-class BookDeactivating;
-class UnitInfo;
 
 class BookMarker : public platform::Component {
 public:
