@@ -19,6 +19,10 @@ public:
     // Chooses the speed given to the agent at the next MoveToDestination.
     game::MovementType MovementType = game::MovementType::Walk;
 
+    // Out of line: the references name types this header only declares.
+    AIMover();
+    ~AIMover() override;
+
     void DeclareFields(platform::FieldVisitor& v) override;
     // Takes the agent of its own object and copies the four speeds from AIOptions.
     void OnStart() override;

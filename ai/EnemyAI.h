@@ -32,6 +32,10 @@ public:
     // The book this ghost guards; set by the spawner before the ghost starts.
     platform::Ref<platform::Transform> BookToDefend;
 
+    // Out of line: the references name types this header only declares.
+    EnemyAI();
+    ~EnemyAI() override;
+
     void DeclareFields(platform::FieldVisitor& v) override;
     // Takes the ghost's attack, mover and unit record, copies the plain (not the escape)
     // tuning values and enters idle.

@@ -32,3 +32,6 @@ public:
 };
 
 }  // namespace game
+
+// The two records name each other: including either header completes both types.
+#include "units/UnitInfo.h"

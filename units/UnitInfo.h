@@ -9,10 +9,10 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Ref.h"
 #include "platform/render/Material.h"
+#include "units/Book.h"
 
 namespace game {
 
-class Book;
 class UnitInfo;
 
 // Subscriber type of OnDying: takes the dying unit.

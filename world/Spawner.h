@@ -6,6 +6,7 @@
 // generator, in a fixed order: books (per book chunk: book, row, column, row offset, column
 // offset), guards (per ghost, one draw per candidate tried), units (per chunk, one draw per
 // unit tried, plus row and column for a placed ghost).
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -29,9 +30,25 @@ public:
         bool operator==(const ElementIndexes&) const = default;
     };
 
+    // Out of line: the references name types this header only declares.
+    Spawner();
+    ~Spawner() override;
+
     void DeclareFields(platform::FieldVisitor& v) override;
     // Subscribes to the maze generator's OnCreatingMaze (never unsubscribes).
     void OnCreate() override;
+
+    // A limit of the scene data that placement relies on, broken: the field to change, its
+    // offending value and what it must be.
+    struct Problem {
+        const char* field;
+        std::string value;
+        std::string expected;
+    };
+    // Checks the scene-set values (the loader refuses a level that breaks any): at least three
+    // books, each with an Owner; every ghost of _units with an EnemyAI, inactive in the scene
+    // data, and owning the first book of its list.
+    std::vector<Problem> SceneDataProblems() const;
 
     const platform::RefList<UnitInfo>& Units() const { return _units; }
     const platform::RefList<Book>& Books() const { return _books; }
@@ -45,7 +62,7 @@ private:
     void SpawnUnits();
     // Waits `sec` seconds of game time, then activates `obj`; started on the spawner, so it
     // ends with the spawner's object.
-    platform::Routine ActivateAfterSeconds(platform::SceneObject& obj, float sec);
+    platform::Routine ActivateAfterSeconds(platform::Ref<platform::SceneObject> obj, float sec);
 
     platform::Ref<MazeGenerator> _mazeGenerator;
     platform::RefList<UnitInfo> _units;
