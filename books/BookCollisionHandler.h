@@ -9,10 +9,10 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
+#include "units/Book.h"
 
 namespace game {
 
-class Book;
 class BookCollisionHandler;
 
 // Subscriber type of OnTakingBook: takes the handler whose book was touched.
