@@ -12,6 +12,8 @@
 #include "app/Dump.h"
 #include "app/EmbeddedLevel.h"
 #include "app/RegisterGame.h"
+#include "bot/Bot.h"
+#include "platform/core/EventLog.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/RunWindowed.h"
@@ -96,6 +98,13 @@ int Game::Start() {
     _registry = std::make_unique<platform::ComponentRegistry>();
     game::RegisterGame(*_registry);
     _scene = std::make_unique<platform::Scene>();
+    // The record of what happened is kept only when someone will read it: the dump, or a
+    // bot run whose dump or tests look at the events.
+    if (!_options.dumpPath.empty() || _options.bot) {
+        _scene->SetService(std::make_shared<platform::EventLog>(*_scene));
+    }
+    // Installed before the pointer exists, so its feeds reach the game in the same frame.
+    if (_options.bot) _scene->SetService(std::make_shared<bot::Bot>());
 
     if (!Load(*_scene)) return kExitSceneRefused;
     _levelBuilt = true;

@@ -1,50 +1,21 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "e2e/GameProcess.h"
 #include "platform/store/Store.h"
 #include "store/TempDir.h"
 
+using e2e::ReadJson;
+using e2e::RunGame;
+using e2e::RunResult;
 using nlohmann::json;
 using testutil::ReadBytes;
 using testutil::TempDir;
 using testutil::WriteBytes;
 
 namespace {
-
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ShellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// Runs the game in `dir` with the arguments; the store is always given, so no test touches
-// the user's progress.
-RunResult RunGame(const TempDir& dir, const std::vector<std::string>& args) {
-    std::string command = "cd " + ShellQuote(dir.Path().string()) + " && " + ShellQuote(HS_GAME_EXE);
-    for (const std::string& arg : args) command += " " + ShellQuote(arg);
-    command += " >out.txt 2>err.txt </dev/null";
-    int status = std::system(command.c_str());
-    RunResult run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadBytes(dir / "out.txt");
-    run.err = ReadBytes(dir / "err.txt");
-    return run;
-}
-
-json ReadJson(const std::string& path) {
-    std::string text = ReadBytes(path);
-    return json::parse(text, nullptr, /*allow_exceptions=*/false);
-}
 
 // Runs a short headless game on the store and returns its dump.
 json PlayAndDump(const TempDir& dir, const std::string& store, std::vector<std::string> extra,
