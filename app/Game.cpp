@@ -24,6 +24,9 @@ namespace app {
 
 namespace {
 
+// Seconds of game time a headless bot run goes on after the last book was taken.
+constexpr double kBotLingerSeconds = 5.0;
+
 // Writes text to path through a temporary file beside it, so a reader never sees half a file.
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
     std::string temp = path + ".tmp-" + std::to_string(::getpid());
@@ -104,7 +107,10 @@ int Game::Start() {
         _scene->SetService(std::make_shared<platform::EventLog>(*_scene));
     }
     // Installed before the pointer exists, so its feeds reach the game in the same frame.
-    if (_options.bot) _scene->SetService(std::make_shared<bot::Bot>());
+    // Headless, the run ends a while after the last book, once its vanishing has played.
+    if (_options.bot) {
+        _scene->SetService(std::make_shared<bot::Bot>(_options.headless ? kBotLingerSeconds : -1.0));
+    }
 
     if (!Load(*_scene)) return kExitSceneRefused;
     _levelBuilt = true;

@@ -27,7 +27,9 @@ const OptionInfo kOptionInfos[] = {
     {"--set", "[OBJECT_ID:]COMPONENT.FIELD=VALUE", "override a scene field (repeatable)"},
     {"--dump", "FILE", "write a JSON report of the level when the run ends"},
     {"--input", "FILE", "pointer script to play"},
-    {"--bot", nullptr, "let the autopilot play: it walks to every book through the pointer"},
+    {"--bot", nullptr,
+     "let the autopilot play: it walks to every book through the pointer (headless, the run ends "
+     "5 s after the last book)"},
     {"--size", "WxH", "window size in pixels (default 540x960)"},
     {"--screenshot", "FILE", "save a PNG of the window"},
     {"--at-frame", "N", "frame after which the screenshot is taken"},

@@ -98,7 +98,13 @@ void Bot::Release(platform::Pointer& pointer) {
 }
 
 void Bot::BeforeFrame(platform::Scene& scene) {
-    if (_done) return;
+    if (_done) {
+        if (_quitAfterDoneSeconds >= 0.0 &&
+            scene.GetClock().TimePrecise() - _doneTime >= _quitAfterDoneSeconds) {
+            scene.RequestQuit();
+        }
+        return;
+    }
     platform::Pointer& pointer = scene.Service<platform::Pointer>();
     const platform::SceneObject* player = scene.FindWithTag(kPlayerTag);
     if (!player) {
@@ -113,6 +119,7 @@ void Bot::BeforeFrame(platform::Scene& scene) {
         case Plan::Finished:
             Release(pointer);
             _done = true;
+            _doneTime = now;
             return;
         case Plan::Wait:
             _lastProgressTime = now;

@@ -22,6 +22,10 @@ namespace bot {
 
 class Bot : public platform::SceneSystem {
 public:
+    // When >= 0, the bot asks the scene to quit this many seconds of game time after it is
+    // done (headless runs end there instead of idling to their last frame); < 0 never.
+    explicit Bot(double quitAfterDoneSeconds = -1.0) : _quitAfterDoneSeconds(quitAfterDoneSeconds) {}
+
     void BeforeFrame(platform::Scene& scene) override;
     void AfterReload(platform::Scene& scene) override;
 
@@ -35,7 +39,9 @@ private:
     Plan ChooseHeading(platform::Scene& scene, const platform::Vec3& from, platform::Vec2& heading);
     void Release(platform::Pointer& pointer);
 
+    double _quitAfterDoneSeconds;
     bool _done = false;
+    double _doneTime = 0.0;
     bool _pressed = false;
     platform::Vec2 _pressPoint{0.0f};
     // The book position aimed at; kept until that book is taken so two near books cannot
