@@ -157,6 +157,7 @@ void ParticleEffect::Simulate(float seconds) {
     float remaining = seconds;
     for (int walked = 0; _playing && remaining > 0.0f && walked < kMaxCyclesPerCall;) {
         const float end = std::min(_time + remaining, cycle);
+        if (end <= _time && _time < cycle) break;  // a remainder below the float's resolution
         const std::size_t bursts = std::min(burstTimes.size(), burstCounts.size());
         for (std::size_t b = 0; b < bursts; ++b) {
             if (burstTimes[b] >= _time && burstTimes[b] < end)
