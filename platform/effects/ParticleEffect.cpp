@@ -155,9 +155,10 @@ void ParticleEffect::Simulate(float seconds) {
     // looping; a burst fires when its time falls inside the interval.
     const float cycle = std::max(duration, kMinDuration);
     float remaining = seconds;
-    for (int walked = 0; _playing && remaining > 0.0f && walked < kMaxCyclesPerCall;) {
-        const float end = std::min(_time + remaining, cycle);
-        if (end <= _time && _time < cycle) break;  // a remainder below the float's resolution
+    for (int walked = 0; _playing && remaining > 0.0f && walked < kMaxCyclesPerCall; ++walked) {
+        const float left = cycle - _time;
+        const bool wraps = remaining >= left;
+        const float end = wraps ? cycle : _time + remaining;
         const std::size_t bursts = std::min(burstTimes.size(), burstCounts.size());
         for (std::size_t b = 0; b < bursts; ++b) {
             if (burstTimes[b] >= _time && burstTimes[b] < end)
@@ -167,16 +168,17 @@ void ParticleEffect::Simulate(float seconds) {
         const float whole = std::floor(_emitCarry);
         _emitCarry -= whole;
         Emit(static_cast<int>(whole));
-        remaining -= end - _time;
-        _time = end;
-        if (_time >= cycle) {
-            ++walked;
-            if (loop) {
-                _time = 0.0f;
-            } else {
-                _playing = false;
-                _stopActionPending = true;
-            }
+        if (!wraps) {
+            _time = end;
+            break;
+        }
+        remaining -= left;
+        if (loop) {
+            _time = 0.0f;
+        } else {
+            _time = cycle;
+            _playing = false;
+            _stopActionPending = true;
         }
     }
 

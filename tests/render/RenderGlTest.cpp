@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/core/Scene.h"
+#include "platform/effects/ParticleEffect.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
@@ -171,6 +172,41 @@ TEST_F(RenderTest, RuntimeMeshIsDrawnRebuiltAndSkippedWhenBroken) {
     mesh->SetTriangles(broken);
     ExpectColour(DrawAndCapture("fan3").Centre(), Rgb{0, 0, 0});
     EXPECT_EQ(_renderer.LastFrameStats().objects, 0);
+}
+
+TEST_F(RenderTest, ParticlesGlowAsSoftDotsAddedToWhatIsBehindThem) {
+    _camera->clearColour = Vec4(0, 0, 0.2f, 1);
+    SceneObject& fx = _scene.CreateObject("fx");
+    auto& effect = fx.AddComponent<ParticleEffect>();
+    effect.Clear();
+    effect.emissionRate = 0.0f;
+    effect.startSpeed = {0, 0};
+    effect.startSize = {1.0f, 1.0f};
+    effect.lifetime = {10, 10};
+    effect.burstTimes = {0.0f};
+    effect.burstCounts = {1.0f};
+    effect.SetMaterial(std::make_shared<Material>(Material{Vec4(1, 0.5f, 0, 1), false, true}), "glow");
+    effect.Play();
+    effect.Simulate(0.01f);
+    ASSERT_EQ(effect.ParticleCount(), 1);
+
+    Picture picture = DrawAndCapture("particles");
+    ASSERT_TRUE(picture.pixels);
+    // Near full strength at the dot's centre (the pixel centre is a little off the dot's),
+    // added to the clear colour; nothing near the corners.
+    const Rgb centre = picture.Centre();
+    EXPECT_GT(centre[0], 235);
+    EXPECT_NEAR(centre[1], centre[0] / 2, 3);
+    EXPECT_EQ(centre[2], 51);
+    ExpectColour(picture.At(1, 1), Rgb{0, 0, 51});
+    // Half way out the glow has faded to a quarter.
+    const Vec3 half = _camera->WorldToScreenPoint(Vec3(0.25f, 0, 0), Vec2(picture.width, picture.height));
+    const Rgb mid = picture.At(static_cast<int>(half.x), picture.height / 2);
+    EXPECT_NEAR(mid[0], 64, 12);
+    EXPECT_EQ(_renderer.LastFrameStats().drawCalls, 1);
+
+    effect.SetMaterial(nullptr);  // no material: nothing drawn
+    ExpectColour(DrawAndCapture("particles2").Centre(), Rgb{0, 0, 51});
 }
 
 namespace {
