@@ -8,7 +8,6 @@
 #include "platform/core/Transform.h"
 #include "platform/effects/ParticleEffect.h"
 #include "platform/navigation/NavAgent.h"
-#include "platform/navigation/NavigationWorld.h"
 #include "settings/AIOptions.h"
 
 namespace game {
@@ -23,20 +22,6 @@ float AngleBetweenRotations(const platform::Quat& a, const platform::Quat& b) {
     return glm::degrees(2.0f * std::acos(d > 1.0f ? 1.0f : d));
 }
 
-// A fresh path from the agent to `destination`, its corners at the agent's own height as on
-// the agent's own path. Empty when none can be computed.
-void FreshPath(const platform::Component& owner, const platform::Vec3& destination,
-               std::vector<platform::Vec3>& corners) {
-    corners.clear();
-    const auto* world = owner.GetScene().FindService<platform::NavigationWorld>();
-    if (!world) return;
-    const platform::Vec3 from = owner.GetTransform().Position();
-    if (!world->CalculatePath(from, destination, corners)) {
-        corners.clear();
-        return;
-    }
-    for (platform::Vec3& c : corners) c.y = from.y;
-}
 }  // namespace
 
 AIMover::AIMover() = default;
@@ -71,7 +56,7 @@ void AIMover::MoveToDestination(const platform::Vec3& destination) {
 
 float AIMover::GetPathLength(const platform::Vec3& destination) const {
     std::vector<platform::Vec3> corners;
-    FreshPath(*this, destination, corners);
+    if (_agent) _agent->CalculatePath(destination, corners);
     float length = 0.0f;
     for (std::size_t i = 1; i < corners.size(); ++i)
         length += platform::Distance(corners[i - 1], corners[i]);
@@ -81,7 +66,7 @@ float AIMover::GetPathLength(const platform::Vec3& destination) const {
 platform::Vec3 AIMover::GetDirectionToNextWaypointInCalculatedPath(
     const platform::Vec3& destination) const {
     std::vector<platform::Vec3> corners;
-    FreshPath(*this, destination, corners);
+    if (_agent) _agent->CalculatePath(destination, corners);
     if (corners.size() < 2) return platform::Vec3(0.0f);
     return platform::NormalizedOrZero(corners[1] - GetTransform().Position());
 }
