@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "books/BookCollisionHandler.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Pointer.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "units/Book.h"
 
 namespace bot {
 
@@ -26,6 +26,9 @@ constexpr float kDragShare = 0.2f;
 constexpr float kStuckDistance = 0.1f;
 constexpr double kStuckSeconds = 1.0;
 constexpr float kSameTarget = 1e-3f;  // world units
+// Standing this close to a book (world units, on the floor) is walking onto it: well inside
+// the reach of a book's pick-up.
+constexpr float kTouchDistance = 0.2f;
 
 float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -53,10 +56,13 @@ Bot::Plan Bot::ChooseHeading(platform::Scene& scene, const Vec3& from, Vec2& hea
     const auto* navigation = scene.FindService<platform::NavigationWorld>();
     if (!navigation || !navigation->HasMesh()) return Plan::Wait;
 
-    // The books still lying in the maze: their pick-up triggers are there to touch.
+    // The books in sight that the player has not walked onto yet. A book he stands on counts
+    // as taken from then on, as it does for a person who sees it close under him.
     std::vector<Vec3> lying;
-    for (const game::BookCollisionHandler* handler : scene.FindComponents<game::BookCollisionHandler>()) {
-        lying.push_back(handler->GetTransform().Position());
+    for (const game::Book* book : scene.FindComponents<game::Book>()) {
+        const Vec3 p = book->GetTransform().Position();
+        if (Flat(p, from) < kTouchDistance) _touched.insert(&book->Object());
+        if (!_touched.contains(&book->Object())) lying.push_back(p);
     }
     if (lying.empty()) return Plan::Finished;
 
@@ -160,6 +166,7 @@ void Bot::AfterReload(platform::Scene& scene) {
     Release(scene.Service<platform::Pointer>());
     _done = false;
     _hasTarget = false;
+    _touched.clear();
     _releaseFrames = 0;
 }
 

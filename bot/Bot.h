@@ -1,13 +1,16 @@
 #pragma once
 // The autopilot player. It plays as a person would, through the primary pointer only: it
 // presses once, drags towards the heading it wants to walk and holds, and releases when it is
-// done. Each frame it looks at what the screen shows (where the player stands and which books
-// still lie in the maze), follows the navigation path from the player to the nearest such book,
-// and once no book is left it lets go and stops. It never moves an object itself.
+// done. Each frame it looks at what the screen shows (where the player and the books stand),
+// follows the navigation path from the player to the nearest book he has not walked onto yet,
+// and once he has been on every book it lets go and stops. It never moves an object itself
+// and reads no component's state: whether a pick-up really happened is the game's business,
+// which the level's report shows.
 //
 // A scene service: install it on the scene before the frames run. Its feeds reach the game at
 // the pointer's next poll (the same frame when the bot was installed before the pointer).
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -54,6 +57,8 @@ private:
     double _lastProgressTime = 0.0;
     int _releaseFrames = 0;
     std::vector<platform::Vec3> _corners;  // reused path buffer
+    // The books the player has walked onto in this attempt (identity only, never read).
+    std::unordered_set<const platform::SceneObject*> _touched;
 };
 
 }  // namespace bot
