@@ -3,8 +3,8 @@
 // bursts over a cycle of `duration` seconds (repeated while `loop`), moves them by their start
 // velocity and `gravity`, and ages them out after their lifetime. Size and colour follow the
 // particle's age. The simulation runs in OnFrame on frame time, headless too; the renderer
-// draws the live particles as camera-facing soft dots, one instanced draw per effect, glowing
-// (added to what is behind them) in the material's colour times the particle's colour.
+// draws the live particles as camera-facing soft dots with a bright core, all effects in one
+// instanced draw, in the material's colour times the particle's colour (alpha blended).
 //
 // Randomness (start speed, size, lifetime, direction, position in the emitter sphere) comes
 // from a generator of the effect's own, seeded from `seed`: an effect never draws from the

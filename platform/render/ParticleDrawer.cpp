@@ -27,7 +27,8 @@ void main() {
 }
 )";
 
-// A bright core fading to nothing at the quad's inscribed circle.
+// A soft dot: a white-hot core in the particle's colour, its cover fading to nothing at the
+// quad's inscribed circle, so it reads as glowing on dark and light floors alike.
 constexpr const char* kFragmentShader = R"(#version 330 core
 in vec2 vCorner;
 in vec4 vColour;
@@ -35,8 +36,9 @@ out vec4 fragColour;
 void main() {
     float d = length(vCorner);
     if (d >= 1.0) discard;
-    float fall = 1.0 - d;
-    fragColour = vec4(vColour.rgb, vColour.a * fall * fall);
+    float core = (1.0 - d) * (1.0 - d);
+    vec3 rgb = mix(vColour.rgb, vec3(1.0), 0.6 * core * core);
+    fragColour = vec4(rgb, vColour.a * (1.0 - smoothstep(0.35, 1.0, d)));
 }
 )";
 
@@ -112,8 +114,8 @@ void ParticleDrawer::Release() {
 int ParticleDrawer::Draw(const std::vector<ParticleEffect*>& effects, const Mat4& viewProjection,
                          const Vec3& cameraRight, const Vec3& cameraUp) {
     if (!_program) return 0;
-    // Every particle of the frame goes into one buffer and one instanced draw: the glow adds up,
-    // so the order of effects and particles does not matter.
+    // Every particle of the frame goes into one buffer and one instanced draw. The dots are
+    // small and soft, so they are blended in emission order rather than sorted by depth.
     _upload.clear();
     for (const ParticleEffect* e : effects) {
         const Material* m = e->GetMaterial();
@@ -140,7 +142,7 @@ int ParticleDrawer::Draw(const std::vector<ParticleEffect*>& effects, const Mat4
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindVertexArray(_vao);
     const GLsizei stride = kFloatsPerParticle * sizeof(float);
     glBindBuffer(GL_ARRAY_BUFFER, _instances);

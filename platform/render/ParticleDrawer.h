@@ -1,7 +1,7 @@
 #pragma once
-// Draws particle effects for the Renderer: every live particle is a camera-facing quad with a
-// soft round falloff, added to what is behind it (glow), tested against but not written to
-// the depth buffer. One instanced draw for all effects; the instance buffer is reused between
+// Draws particle effects for the Renderer: every live particle is a camera-facing quad showing
+// a soft round dot with a bright core, blended by alpha over what is behind it, tested against
+// but not written to the depth buffer. One instanced draw for all effects; the instance buffer is reused between
 // frames. Needs a current GL context for every call.
 #include <vector>
 

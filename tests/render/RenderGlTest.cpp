@@ -174,7 +174,7 @@ TEST_F(RenderTest, RuntimeMeshIsDrawnRebuiltAndSkippedWhenBroken) {
     EXPECT_EQ(_renderer.LastFrameStats().objects, 0);
 }
 
-TEST_F(RenderTest, ParticlesGlowAsSoftDotsAddedToWhatIsBehindThem) {
+TEST_F(RenderTest, ParticlesShowAsSoftDotsWithABrightCoreFadingIntoWhatIsBehindThem) {
     _camera->clearColour = Vec4(0, 0, 0.2f, 1);
     SceneObject& fx = _scene.CreateObject("fx");
     auto& effect = fx.AddComponent<ParticleEffect>();
@@ -185,24 +185,30 @@ TEST_F(RenderTest, ParticlesGlowAsSoftDotsAddedToWhatIsBehindThem) {
     effect.lifetime = {10, 10};
     effect.burstTimes = {0.0f};
     effect.burstCounts = {1.0f};
-    effect.SetMaterial(std::make_shared<Material>(Material{Vec4(1, 0.5f, 0, 1), false, true}), "glow");
+    effect.SetMaterial(std::make_shared<Material>(Material{Vec4(1, 0, 0, 1), false, true}), "glow");
     effect.Play();
     effect.Simulate(0.01f);
     ASSERT_EQ(effect.ParticleCount(), 1);
 
     Picture picture = DrawAndCapture("particles");
     ASSERT_TRUE(picture.pixels);
-    // Near full strength at the dot's centre (the pixel centre is a little off the dot's),
-    // added to the clear colour; nothing near the corners.
+    const Vec2 size(picture.width, picture.height);
+    auto at = [&](float worldX) {
+        const Vec3 p = _camera->WorldToScreenPoint(Vec3(worldX, 0, 0), size);
+        return picture.At(static_cast<int>(p.x), picture.height / 2);
+    };
+    // The core is red turning white-hot and covers the background; a third of the way out it
+    // is plain red; near the rim the background shows through; the corners are untouched.
     const Rgb centre = picture.Centre();
-    EXPECT_GT(centre[0], 235);
-    EXPECT_NEAR(centre[1], centre[0] / 2, 3);
-    EXPECT_EQ(centre[2], 51);
+    EXPECT_GT(centre[0], 245);
+    EXPECT_GT(centre[1], 100);
+    const Rgb third = at(0.17f);
+    EXPECT_GT(third[0], 240);
+    EXPECT_LT(third[1], 60);
+    const Rgb rim = at(0.45f);
+    EXPECT_LT(rim[0], 60);
+    EXPECT_GT(rim[2], 30);
     ExpectColour(picture.At(1, 1), Rgb{0, 0, 51});
-    // Half way out the glow has faded to a quarter.
-    const Vec3 half = _camera->WorldToScreenPoint(Vec3(0.25f, 0, 0), Vec2(picture.width, picture.height));
-    const Rgb mid = picture.At(static_cast<int>(half.x), picture.height / 2);
-    EXPECT_NEAR(mid[0], 64, 12);
     EXPECT_EQ(_renderer.LastFrameStats().drawCalls, 1);
 
     effect.SetMaterial(nullptr);  // no material: nothing drawn
