@@ -32,7 +32,8 @@ json PlayWithBot(const TempDir& dir, const std::string& seed, const std::string&
     return e2e::ReadJson(dir / (name + ".json"));
 }
 
-// Every book taken once, from the ghost it belonged to, and the player standing still after.
+// Every book taken once, from the ghost it belonged to, then vanished; the player standing
+// still after.
 void ExpectEveryBookTaken(const json& dump) {
     ASSERT_TRUE(dump.is_object());
     ASSERT_TRUE(dump.contains("books") && dump.contains("events"));
@@ -40,6 +41,9 @@ void ExpectEveryBookTaken(const json& dump) {
     ASSERT_EQ(books.size(), 3u);
     std::set<std::string> taken;
     for (const json& e : dump["events"]) {
+        if (e["kind"] == "bookVanished") {
+            EXPECT_EQ(taken.count(e["book"].get<std::string>()), 1u) << "vanished untaken: " << e;
+        }
         if (e["kind"] != "bookTaken") continue;
         EXPECT_TRUE(taken.insert(e["book"].get<std::string>()).second) << "taken twice: " << e;
         for (const json& book : books) {
@@ -51,6 +55,7 @@ void ExpectEveryBookTaken(const json& dump) {
     for (const json& book : books) {
         SCOPED_TRACE(book.dump());
         EXPECT_TRUE(book["taken"].get<bool>());
+        EXPECT_TRUE(book["vanished"].get<bool>());
         EXPECT_EQ(book["owner"], "player");
         EXPECT_EQ(taken.count(book["id"].get<std::string>()), 1u);
     }
