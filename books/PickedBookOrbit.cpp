@@ -178,7 +178,8 @@ void PickedBookOrbit::DeactivateOrbit(UnitInfo& /*info*/) {
     for (const platform::Ref<BookAxis>& axis : _bookAxes) {
         if (axis) axis->BookDisappear();
     }
-    // Disabling stops the hooks; the turn of a third place is a routine and stops with them.
+    // Disabling stops the hooks but not the routines: the turn of place 1 is stopped here so
+    // that all motion ends.
     SetEnabled(false);
     StopAllRoutines();
     _stopped = true;

@@ -95,7 +95,7 @@ protected:
     StepReport last;
 };
 
-using Names_ = std::vector<std::string>;
+using Strings = std::vector<std::string>;
 
 TEST_F(PlayerFOWTest, SeesOnlyGhostsInsideTheConeWithinReachAndWithNoWallBetween) {
     struct Case {
@@ -120,8 +120,8 @@ TEST_F(PlayerFOWTest, SeesOnlyGhostsInsideTheConeWithinReachAndWithNoWallBetween
         wall.SetActive(c.lowWall);
         const StepReport r = Step();
         EXPECT_EQ(r.seenRaised, c.seen);
-        EXPECT_EQ(r.seen, c.seen ? Names_{"ghost"} : Names_{});
-        EXPECT_EQ(r.notSeen, c.seen ? Names_{} : Names_{"ghost"});
+        EXPECT_EQ(r.seen, c.seen ? Strings{"ghost"} : Strings{});
+        EXPECT_EQ(r.notSeen, c.seen ? Strings{} : Strings{"ghost"});
     }
 }
 
@@ -137,17 +137,16 @@ TEST_F(PlayerFOWTest, AGhostExactlyAtHalfTheViewAngleIsNotSeenAndOneHairInsideIs
 
 TEST_F(PlayerFOWTest, AWallBetweenHidesTheGhostUntilItIsGone) {
     AddGhost("ghost", {0, 0, 3});
-    SceneObject& beside = AddWall({2, 0.5f, 1.5f}, {1, 1.2f, 0.1f});
+    AddWall({2, 0.5f, 1.5f}, {1, 1.2f, 0.1f});  // beside the line of sight
     SceneObject& between = AddWall({0, 0.5f, 1.5f}, {1, 1.2f, 0.1f});
     StepReport r = Step();
     EXPECT_FALSE(r.seenRaised);
-    EXPECT_EQ(r.notSeen, Names_{"ghost"});
+    EXPECT_EQ(r.notSeen, Strings{"ghost"});
 
     between.SetActive(false);
     r = Step();
-    EXPECT_EQ(r.seen, Names_{"ghost"}) << "the wall beside the line of sight hides nothing";
+    EXPECT_EQ(r.seen, Strings{"ghost"}) << "the wall beside the line of sight hides nothing";
     EXPECT_TRUE(r.notSeen.empty());
-    (void)beside;
 }
 
 TEST_F(PlayerFOWTest, ReportsEveryStepTheGhostsSeenAndEveryOtherListedGhostInListOrder) {
@@ -162,17 +161,17 @@ TEST_F(PlayerFOWTest, ReportsEveryStepTheGhostsSeenAndEveryOtherListedGhostInLis
     decoy.AddComponent<platform::SphereCollider>().radius = 0.2f;
 
     StepReport r = Step();
-    EXPECT_EQ(r.seen, (Names_{"b", "d"})) << "in the order the overlap finds them";
-    EXPECT_EQ(r.notSeen, (Names_{"a", "c"}));
+    EXPECT_EQ(r.seen, (Strings{"b", "d"})) << "in the order the overlap finds them";
+    EXPECT_EQ(r.notSeen, (Strings{"a", "c"}));
     EXPECT_EQ(r.notSeenRaises, 1);
-    EXPECT_EQ(Names(fow->TargetsOutOfView()), (Names_{"a", "c"}));
+    EXPECT_EQ(Names(fow->TargetsOutOfView()), (Strings{"a", "c"}));
 
     // Nobody in view: only the second report, with every listed ghost.
     ghosts[1]->GetTransform().SetPosition({0.5f, 0, -2});
     ghosts[3]->GetTransform().SetPosition({-0.5f, 0, -2});
     r = Step();
     EXPECT_FALSE(r.seenRaised);
-    EXPECT_EQ(r.notSeen, (Names_{"a", "b", "c", "d"}));
+    EXPECT_EQ(r.notSeen, (Strings{"a", "b", "c", "d"}));
     EXPECT_EQ(r.notSeenRaises, 1);
     EXPECT_TRUE(fow->VisibleTargets().empty());
 }
