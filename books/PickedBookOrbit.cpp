@@ -145,7 +145,8 @@ platform::Routine PickedBookOrbit::RotateAxis(platform::Transform& axis, Quat an
             turning->SetLocalRotation(angle);
             co_return;
         }
-        turning->SetLocalRotation(platform::Slerp(turning->LocalRotation(), angle, Time().DeltaTime()));
+        turning->SetLocalRotation(
+            platform::Slerp(turning->LocalRotation(), angle, Time().DeltaTime()));
         co_await platform::NextFrame();
     }
 }
@@ -216,8 +217,9 @@ void PickedBookOrbit::StagesHandler(BookAxis& axis) {
                                   !_bookSlots.empty() && _bookSlots[0]
                                       ? _bookSlots[0]->LocalPosition().z
                                       : onRing.z};
-            place.SetLocalRotation(platform::Slerp(place.LocalRotation(), ringYaw, kReturnRate * dt));
-            place.SetLocalPosition(platform::Lerp(place.LocalPosition(), Vec3(0.0f), kReturnRate * dt));
+            const float glide = kReturnRate * dt;
+            place.SetLocalRotation(platform::Slerp(place.LocalRotation(), ringYaw, glide));
+            place.SetLocalPosition(platform::Lerp(place.LocalPosition(), Vec3(0.0f), glide));
             container->SetLocalPosition(platform::Lerp(onRing, ringOffset, _rotationSpeed * dt));
             TiltBookByLocalX(*container, 0.0f);
             if (RotationAngle(place.LocalRotation(), ringYaw) < kSettledDegrees) {
@@ -319,7 +321,8 @@ Quat PickedBookOrbit::GetRotationToTarget(const platform::Transform& self,
     if (!target) return self.Rotation();
     const Vec3 from = self.Position();
     const Vec3 to = target->Position();
-    return platform::LookRotation(platform::NormalizedOrZero(Vec3(to.x - from.x, 0.0f, to.z - from.z)));
+    return platform::LookRotation(
+        platform::NormalizedOrZero(Vec3(to.x - from.x, 0.0f, to.z - from.z)));
 }
 
 int PickedBookOrbit::AscendIndex(const platform::Transform& place) const {

@@ -103,7 +103,8 @@ protected:
             place.GetTransform().SetLocalEulerAngles({0, yaws[i], 0});
             SceneObject& container = scene.CreateObject("Container", &place.GetTransform());
             container.GetTransform().SetLocalPosition({0, 0, kSlotDistance[0]});
-            container.AddComponent<platform::Animator>().controller.Assign("c", containerController);
+            auto& shown = container.AddComponent<platform::Animator>();
+            shown.controller.Assign("c", containerController);
             auto& axis = place.AddComponent<game::BookAxis>();
             FieldSetter()
                 .Float("AngleInOrbit", yaws[i])

@@ -40,7 +40,8 @@ protected:
         auto& trigger = zone.AddComponent<platform::SphereCollider>();
         trigger.radius = 1.0f;
         trigger.isTrigger = true;
-        FieldSetter().String("_enemyTag", "Ghost").ApplyTo(zone.AddComponent<game::AttackHandler>());
+        auto& handler = zone.AddComponent<game::AttackHandler>();
+        FieldSetter().String("_enemyTag", "Ghost").ApplyTo(handler);
         attack = &player->AddComponent<game::PlayerAttack>();
         FieldSetter()
             .Ref("_attackHandler", &zone)
@@ -61,7 +62,8 @@ protected:
             b.AddComponent<game::Book>();
             FieldSetter().RefList("Books", {&b}).ApplyTo(info);
         }
-        info.OnDying.Subscribe(this, 1, [this](game::UnitInfo& u) { died.push_back(u.Object().Id()); });
+        info.OnDying.Subscribe(this, 1,
+                               [this](game::UnitInfo& u) { died.push_back(u.Object().Id()); });
         return info;
     }
 
