@@ -5,6 +5,7 @@
 
 #include "ai/EnemyAI.h"
 #include "books/BookDeactivating.h"
+#include "books/PickedBookOrbit.h"
 #include "effects/CameraFollowScript.h"
 #include "maze/MazeGenerator.h"
 #include "maze/Pillar.h"
@@ -184,6 +185,17 @@ void AddUnits(json& out, const platform::Scene& scene) {
     if (!units.empty()) out["units"] = std::move(units);
 }
 
+// The book orbit: how many copies were placed and the stage of every ring place, in order.
+void AddOrbit(json& out, const platform::Scene& scene) {
+    const PickedBookOrbit* orbit = scene.FindComponent<PickedBookOrbit>(/*includeInactive=*/true);
+    if (!orbit) return;
+    json stages = json::array();
+    for (const platform::Ref<BookAxis>& axis : orbit->BookAxes()) {
+        stages.push_back(axis ? json(StageName(axis->CurrentStage)) : json(nullptr));
+    }
+    out["orbit"] = {{"copies", orbit->PickedBooks().size()}, {"stages", std::move(stages)}};
+}
+
 json EventValueJson(const platform::EventValue& value) {
     return std::visit(
         [](const auto& v) -> json {
@@ -236,6 +248,7 @@ json BuildLevelDump(platform::Scene& scene) {
     }
     AddBooks(out, scene, generator);
     AddUnits(out, scene);
+    AddOrbit(out, scene);
     if (const CameraFollowScript* follow = scene.FindComponent<CameraFollowScript>()) {
         const platform::Transform& rig = follow->GetTransform();
         json camera = {{"rig", Vec(rig.Position())}};

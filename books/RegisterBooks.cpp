@@ -1,10 +1,12 @@
 #include "books/RegisterBooks.h"
 
+#include "books/BookAxis.h"
 #include "books/BookCollisionHandler.h"
 #include "books/BookDeactivating.h"
 #include "books/BookMarker.h"
 #include "books/BookTaker.h"
 #include "books/Ghost.h"
+#include "books/PickedBookOrbit.h"
 #include "platform/data/ComponentRegistry.h"
 
 namespace game {
@@ -15,6 +17,8 @@ void RegisterBooks(platform::ComponentRegistry& registry) {
     registry.Register<BookMarker>("BookMarker");
     registry.Register<BookTaker>("BookTaker");
     registry.Register<Ghost>("Ghost");
+    registry.Register<BookAxis>("BookAxis");
+    registry.Register<PickedBookOrbit>("PickedBookOrbit");
 }
 
 }  // namespace game

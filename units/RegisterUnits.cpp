@@ -1,9 +1,12 @@
 #include "units/RegisterUnits.h"
 
 #include "platform/data/ComponentRegistry.h"
+#include "units/AttackHandler.h"
 #include "units/Book.h"
 #include "units/MoveAndAnimSpeedRatio.h"
+#include "units/PlayerAttack.h"
 #include "units/PlayerController.h"
+#include "units/PlayerFOW.h"
 #include "units/UnitInfo.h"
 
 namespace game {
@@ -13,6 +16,9 @@ void RegisterUnits(platform::ComponentRegistry& registry) {
     registry.Register<MoveAndAnimSpeedRatio>("MoveAndAnimSpeedRatio");
     registry.Register<UnitInfo>("UnitInfo");
     registry.Register<Book>("Book");
+    registry.Register<PlayerFOW>("PlayerFOW");
+    registry.Register<AttackHandler>("AttackHandler");
+    registry.Register<PlayerAttack>("PlayerAttack");
 }
 
 }  // namespace game

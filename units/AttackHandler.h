@@ -1,0 +1,29 @@
+#pragma once
+// The player's catch zone, on a trigger volume: a collider with the ghosts' tag entering it is
+// passed on as InAttackRange with the unit record on the collider's object. Whether the unit is
+// caught is decided by the listener (PlayerAttack).
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+
+namespace game {
+
+class UnitInfo;
+
+// Subscriber type of InAttackRange: takes the unit that entered the zone.
+using Attacking = void(UnitInfo& target);
+
+class AttackHandler : public platform::Component {
+public:
+    // Raised once per entry of a collider tagged with the enemy tag that carries a UnitInfo.
+    platform::Event<UnitInfo&> InAttackRange;
+
+    void DeclareFields(platform::FieldVisitor& v) override;
+    void OnTriggerEnter(platform::Collider& other) override;
+
+private:
+    std::string _enemyTag;  // the ghosts' tag
+};
+
+}  // namespace game
