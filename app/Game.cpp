@@ -150,11 +150,12 @@ bool Game::ReadPointerScript(std::vector<platform::PointerScriptEntry>& entries)
 int Game::RunHeadless() {
     std::vector<platform::PointerScriptEntry> script;
     if (!ReadPointerScript(script)) return kExitBadArguments;
-    platform::Pointer& pointer = _scene->Service<platform::Pointer>();
-    pointer.SetScreenSize(_options.width, _options.height);
-    if (!script.empty()) pointer.SetScript(std::make_shared<platform::PointerScriptPlayer>(script));
-    int frames = _options.frames.value_or(1);
-    platform::RunHeadless(*_scene, frames, _options.dt);
+    platform::FrameDriverOptions driver;
+    driver.frames = _options.frames.value_or(1);
+    driver.script = std::move(script);
+    driver.screenWidth = _options.width;
+    driver.screenHeight = _options.height;
+    platform::RunHeadless(*_scene, driver, _options.dt);
     if (_exitCode != kExitDone) return _exitCode;
     if (!_options.screenshotPath.empty()) {
         std::fprintf(stderr, "--screenshot %s: nothing is drawn with --headless; run without it\n",
