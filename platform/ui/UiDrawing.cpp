@@ -260,7 +260,12 @@ void UiSystem::Drawing::AddText(const Text& text, const WidgetFrame& frame) {
     if (!t) return;
     const float ppu = frame.PixelsPerUnit();
     if (!(ppu > 0.0f)) return;
-    const Vec2 min = frame.local.min;
+    Vec2 min = frame.local.min;
+    // The bitmap was drawn for whole pixels: an unturned label is put on them, not between.
+    if (frame.toScreen[0][1] == 0.0f && frame.toScreen[1][0] == 0.0f) {
+        const Vec2 at = frame.ToScreen(min);
+        min += (glm::round(at) - at) / Vec2(frame.toScreen[0][0], frame.toScreen[1][1]);
+    }
     Quad(t->id, frame, min, min + t->size / ppu, Vec2(0.0f, 1.0f), Vec2(1.0f, 0.0f), text.colour);
 }
 

@@ -106,6 +106,21 @@ bool WidgetRect::ContainsScreenPoint(Vec2 screen) const {
     return frame->local.Contains(local);
 }
 
+bool WidgetRect::MoveToScreenPoint(Vec2 screen) {
+    const Transform* parent = GetTransform().Parent();
+    if (!parent || GetComponent<Canvas>()) return false;
+    auto frame = FrameOf(parent->Object());
+    if (!frame) return false;
+    const float det = glm::determinant(frame->toScreen);
+    if (!std::isfinite(det) || std::abs(det) < 1e-12f) return false;
+    const Vec2 inParent = Vec2(glm::inverse(frame->toScreen) * glm::vec3(screen, 1.0f));
+    const Rect& p = frame->local;
+    const Vec2 anchorLow = p.min + anchorMin * p.Size();
+    const Vec2 anchorHigh = p.min + anchorMax * p.Size();
+    anchoredPosition = inParent - (anchorLow + (anchorHigh - anchorLow) * pivot);
+    return true;
+}
+
 Canvas* WidgetRect::GetCanvas() const {
     for (const Transform* t = &GetTransform(); t; t = t->Parent())
         if (auto* canvas = t->Object().GetComponent<Canvas>()) return canvas;

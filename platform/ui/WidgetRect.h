@@ -75,6 +75,9 @@ public:
     // leaving `local` alone, when the widget is not on a canvas or is scaled flat.
     bool ScreenPointToLocalPoint(Vec2 screen, Vec2& local) const;
     bool ContainsScreenPoint(Vec2 screen) const;
+    // Sets anchoredPosition so that the pivot lies at the screen point (a stick under the
+    // finger). False, changing nothing, when the parent's space cannot hold the point.
+    bool MoveToScreenPoint(Vec2 screen);
     // The nearest Canvas above (or on) this widget's object, or null.
     Canvas* GetCanvas() const;
 

@@ -133,3 +133,20 @@ TEST(WidgetLayout, InsetsLargerThanTheScreenLeaveAnEmptyAreaNotAnInvertedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WidgetLayout, AWidgetMovedToAScreenPointPutsItsPivotThere) {
+    uitest::UiScene ui({1080, 1920});
+    auto& panel = ui.Widget("panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100});
+    auto& ring = ui.Widget("ring", {1, 0}, {1, 0}, {0.25f, 0.75f}, {0, 0}, {80, 80}, &panel.Object());
+    for (platform::Vec2 finger : {platform::Vec2(300, 400), platform::Vec2(1000, 1800)}) {
+        ASSERT_TRUE(ring.MoveToScreenPoint(finger));
+        const platform::Rect r = ring.ScreenRect();
+        EXPECT_NEAR(r.min.x + 0.25f * r.Size().x, finger.x, 1e-3f);
+        EXPECT_NEAR(r.min.y + 0.75f * r.Size().y, finger.y, 1e-3f);
+    }
+    EXPECT_FALSE(ui.canvas->Object().AddComponent<platform::WidgetRect>().MoveToScreenPoint({1, 1}));
+}
+
+}  // namespace

@@ -136,4 +136,18 @@ TEST(WidgetData, WidgetTrackValuesOfTheWrongSizeAreFaults) {
     EXPECT_EQ(level.scene.RootObjects().size(), 0u) << "a refused file builds nothing";
 }
 
+TEST(WidgetData, SizesTheLayoutDividesByMustBePositive) {
+    Loaded level(R"({"objects": [{"components": [
+        {"type": "Canvas", "referenceResolution": [540, 0], "scaleFactor": -1}],
+       "children": [{"components": [{"type": "WidgetRect"}, {"type": "Text", "fontSize": 0}]}]}]})");
+    EXPECT_FALSE(level.ok);
+    ASSERT_EQ(level.faults.Count(), 3u) << level.faults.Format();
+    const std::string report = level.faults.Format();
+    EXPECT_NE(report.find("/objects/0/components/0/referenceResolution: referenceResolution = [540,0]: 2 numbers > 0"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("scaleFactor"), std::string::npos);
+    EXPECT_NE(report.find("/objects/0/children/0/components/1/fontSize"), std::string::npos) << report;
+}
+
 }  // namespace
