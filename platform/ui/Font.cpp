@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -32,7 +31,14 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
     }
     std::unique_ptr<Font> font(new Font());
     Impl& impl = *font->_impl;
-    impl.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        impl.data.resize(static_cast<std::size_t>(size));
+        in.read(reinterpret_cast<char*>(impl.data.data()), size);
+        if (!in) impl.data.clear();
+    }
     const int offset = impl.data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl.data.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&impl.info, impl.data.data(), offset)) {
         error = path + " is not a TrueType font";
