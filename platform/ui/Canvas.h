@@ -1,8 +1,8 @@
 #pragma once
 // The root of a tree of screen widgets, on a portrait phone screen. Canvas units are screen
 // pixels divided by ScaleFactor(), which follows the screen size against a reference
-// resolution (measured against the canvas area); the canvas area is the screen's safe area (or the whole screen with
-// fitSafeArea off), origin at its bottom left. The screen size and safe area come from the
+// resolution (measured against the canvas area); the canvas area is the screen's safe area (or the whole
+// screen with fitSafeArea off), origin at its bottom left. The screen size and safe area come from the
 // scene's UiSystem, made on first use.
 //
 // Canvases draw in order of sortOrder (then scene order), each over the ones before, and the
@@ -22,8 +22,7 @@ enum class CanvasScaleMode {
 
 template <>
 struct EnumNames<CanvasScaleMode> {
-    static constexpr const char* values[] = {"ConstantPixelSize", "MatchWidthOrHeight", "Expand",
-                                             "Shrink"};
+    static constexpr const char* values[] = {"ConstantPixelSize", "MatchWidthOrHeight", "Expand", "Shrink"};
 };
 
 class Canvas : public Component {

@@ -81,8 +81,8 @@ Rect Font::GlyphBox(std::uint32_t codepoint, float pixelSize, float penX) const 
     const float scale = _impl->Scale(pixelSize);
     const float whole = std::floor(penX);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetCodepointBitmapBoxSubpixel(&_impl->info, static_cast<int>(codepoint), scale, scale,
-                                        penX - whole, 0.0f, &x0, &y0, &x1, &y1);
+    stbtt_GetCodepointBitmapBoxSubpixel(&_impl->info, static_cast<int>(codepoint), scale, scale, penX - whole,
+                                        0.0f, &x0, &y0, &x1, &y1);
     if (x1 <= x0 || y1 <= y0) return Rect{Vec2(penX, 0.0f), Vec2(penX, 0.0f)};
     // stb_truetype's boxes are y down from the baseline.
     return Rect{Vec2(whole + static_cast<float>(x0), static_cast<float>(-y1)),
@@ -102,8 +102,8 @@ void Font::Rasterise(std::uint32_t codepoint, float pixelSize, float penX, float
     const int gh = y1 - y0;
     if (gw <= 0 || gh <= 0) return;
     std::vector<unsigned char> glyph(static_cast<std::size_t>(gw) * gh);
-    stbtt_MakeCodepointBitmapSubpixel(&_impl->info, glyph.data(), gw, gh, gw, scale, scale,
-                                      penX - wholeX, 0.0f, static_cast<int>(codepoint));
+    stbtt_MakeCodepointBitmapSubpixel(&_impl->info, glyph.data(), gw, gh, gw, scale, scale, penX - wholeX,
+                                      0.0f, static_cast<int>(codepoint));
     // Bitmap row just below the baseline (row 0 at the top); stb's y0 counts from there.
     const int baselineRow = height - baselineFromBottom;
     for (int gy = 0; gy < gh; ++gy) {
@@ -149,8 +149,10 @@ std::u32string DecodeUtf8(const std::string& text) {
                 break;
             }
             const auto c = static_cast<unsigned char>(text[i + k]);
-            if ((c & 0xC0) != 0x80) good = false;
-            else cp = (cp << 6) | (c & 0x3F);
+            if ((c & 0xC0) != 0x80)
+                good = false;
+            else
+                cp = (cp << 6) | (c & 0x3F);
         }
         if (!good || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             out.push_back(kReplacement);

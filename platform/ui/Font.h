@@ -37,8 +37,8 @@ public:
     // Adds the glyph's coverage to an 8-bit bitmap (row 0 at the top, `height` rows), pen at
     // (penX, baseline) with the baseline `baseline` pixels above the bitmap's bottom row.
     // Pixels outside the bitmap are skipped; overlapping glyphs keep the larger coverage.
-    void Rasterise(std::uint32_t codepoint, float pixelSize, float penX, float baseline,
-                   std::uint8_t* bitmap, int width, int height) const;
+    void Rasterise(std::uint32_t codepoint, float pixelSize, float penX, float baseline, std::uint8_t* bitmap,
+                   int width, int height) const;
 
 private:
     Font();

@@ -43,7 +43,8 @@ void RegisterUi(ComponentRegistry& registry, const std::string& dataFolder) {
     });
     registry.AddValueCheck("Text", [](const Component& values, auto& problems) {
         const auto& text = static_cast<const Text&>(values);
-        if (!(text.fontSize > 0.0f)) problems.push_back({"fontSize", std::to_string(text.fontSize), "a number > 0"});
+        if (!(text.fontSize > 0.0f))
+            problems.push_back({"fontSize", std::to_string(text.fontSize), "a number > 0"});
     });
     registry.RegisterAssetKind<Sprite>(
         "sprites", [dataFolder](const nlohmann::json& value, const std::string& jsonPath, Faults& faults) {

@@ -36,9 +36,7 @@ float RoundedBoxDistance(Vec2 p, Vec2 half, float radius) {
     return glm::length(glm::max(q, Vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
 }
 
-float EllipseDistance(Vec2 p, Vec2 half) {
-    return (glm::length(p / half) - 1.0f) * std::min(half.x, half.y);
-}
+float EllipseDistance(Vec2 p, Vec2 half) { return (glm::length(p / half) - 1.0f) * std::min(half.x, half.y); }
 
 const char* const kShapeNames[] = {"rect", "roundedRect", "circle", "ring", "triangle", "arrow"};
 
@@ -53,8 +51,7 @@ bool ShapeFromName(const std::string& name, SpriteShape& out) {
 
 // A relative path that stays inside the folder it is joined to.
 bool IsContainedRelativePath(const std::filesystem::path& path) {
-    if (path.empty() || path.is_absolute() || path.has_root_name() || path.has_root_directory())
-        return false;
+    if (path.empty() || path.is_absolute() || path.has_root_name() || path.has_root_directory()) return false;
     for (const auto& part : path)
         if (part == "..") return false;
     return true;
@@ -89,9 +86,7 @@ std::shared_ptr<Sprite> MakeShapeSprite(const SpriteShapeParams& params) {
         case SpriteShape::RoundedRect:
             distance = [&](Vec2 p) { return RoundedBoxDistance(p - half, half, radius); };
             break;
-        case SpriteShape::Circle:
-            distance = [&](Vec2 p) { return EllipseDistance(p - half, half); };
-            break;
+        case SpriteShape::Circle: distance = [&](Vec2 p) { return EllipseDistance(p - half, half); }; break;
         case SpriteShape::Ring:
             distance = [&](Vec2 p) {
                 const float outer = EllipseDistance(p - half, half);
@@ -106,10 +101,11 @@ std::shared_ptr<Sprite> MakeShapeSprite(const SpriteShapeParams& params) {
         case SpriteShape::Arrow:
             // A shaft along the middle third and a head over the right half, pointing right.
             distance = [&](Vec2 p) {
-                const float shaft = ConvexDistance(p, {Vec2(0.0f, size.y * 0.35f), Vec2(size.x * 0.5f, size.y * 0.35f),
-                                                       Vec2(size.x * 0.5f, size.y * 0.65f), Vec2(0.0f, size.y * 0.65f)});
-                const float head = ConvexDistance(p, {Vec2(size.x * 0.45f, 0.0f), Vec2(size.x, half.y),
-                                                      Vec2(size.x * 0.45f, size.y)});
+                const float shaft =
+                    ConvexDistance(p, {Vec2(0.0f, size.y * 0.35f), Vec2(size.x * 0.5f, size.y * 0.35f),
+                                       Vec2(size.x * 0.5f, size.y * 0.65f), Vec2(0.0f, size.y * 0.65f)});
+                const float head = ConvexDistance(
+                    p, {Vec2(size.x * 0.45f, 0.0f), Vec2(size.x, half.y), Vec2(size.x * 0.45f, size.y)});
                 return std::min(shaft, head);
             };
             break;
@@ -146,7 +142,8 @@ std::shared_ptr<Sprite> ParseSprite(const json& value, const std::string& jsonPa
         if (key == "shape") {
             hasShape = true;
             if (!item.is_string() || !ShapeFromName(item.get<std::string>(), params.shape)) {
-                fault(key, item, "one of \"rect\", \"roundedRect\", \"circle\", \"ring\", \"triangle\" or \"arrow\"");
+                fault(key, item,
+                      "one of \"rect\", \"roundedRect\", \"circle\", \"ring\", \"triangle\" or \"arrow\"");
                 continue;
             }
         } else if (key == "file") {
@@ -169,15 +166,17 @@ std::shared_ptr<Sprite> ParseSprite(const json& value, const std::string& jsonPa
             params.width = item[0].get<int>();
             params.height = item[1].get<int>();
         } else if (key == "radius" || key == "thickness") {
-            if (!item.is_number() || item.get<double>() < 0.0 || (key == "thickness" && item.get<double>() == 0.0)) {
+            if (!item.is_number() || item.get<double>() < 0.0 ||
+                (key == "thickness" && item.get<double>() == 0.0)) {
                 fault(key, item, key == "radius" ? "a number >= 0 (pixels)" : "a number > 0 (pixels)");
                 continue;
             }
             (key == "radius" ? params.radius : params.thickness) = item.get<float>();
         } else if (key == "border") {
             const bool good = item.is_array() && item.size() == 4 &&
-                              std::all_of(item.begin(), item.end(),
-                                          [](const json& n) { return n.is_number() && n.get<double>() >= 0.0; });
+                              std::all_of(item.begin(), item.end(), [](const json& n) {
+                                  return n.is_number() && n.get<double>() >= 0.0;
+                              });
             if (!good) {
                 fault(key, item, "4 numbers >= 0: left, bottom, right, top (pixels)");
                 continue;
@@ -217,12 +216,14 @@ std::shared_ptr<Sprite> ParseSprite(const json& value, const std::string& jsonPa
         int channels = 0;
         stbi_uc* pixels = stbi_load(full.c_str(), &w, &h, &channels, 4);
         if (!pixels) {
-            fault("file", item, std::string("a readable PNG file at ") + full + " (" + stbi_failure_reason() + ")");
+            fault("file", item,
+                  std::string("a readable PNG file at ") + full + " (" + stbi_failure_reason() + ")");
             return nullptr;
         }
         if (w > Sprite::kMaxSpritePixels || h > Sprite::kMaxSpritePixels) {
             stbi_image_free(pixels);
-            fault("file", item, "a PNG of at most " + std::to_string(Sprite::kMaxSpritePixels) + " pixels a side");
+            fault("file", item,
+                  "a PNG of at most " + std::to_string(Sprite::kMaxSpritePixels) + " pixels a side");
             return nullptr;
         }
         sprite = std::make_shared<Sprite>();
@@ -233,8 +234,9 @@ std::shared_ptr<Sprite> ParseSprite(const json& value, const std::string& jsonPa
     }
     if (border.x + border.z > static_cast<float>(sprite->width) ||
         border.y + border.w > static_cast<float>(sprite->height)) {
-        fault("border", value["border"], "borders that fit the sprite's " + std::to_string(sprite->width) + " x " +
-                                             std::to_string(sprite->height) + " pixels");
+        fault("border", value["border"],
+              "borders that fit the sprite's " + std::to_string(sprite->width) + " x " +
+                  std::to_string(sprite->height) + " pixels");
         return nullptr;
     }
     sprite->border = border;

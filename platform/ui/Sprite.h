@@ -20,10 +20,10 @@ enum class SpriteShape { Rect, RoundedRect, Circle, Ring, Triangle, Arrow };
 
 struct SpriteShapeParams {
     SpriteShape shape = SpriteShape::Rect;
-    int width = 64;            // pixels, 1 ... kMaxSpritePixels
+    int width = 64;  // pixels, 1 ... kMaxSpritePixels
     int height = 64;
-    float radius = -1.0f;      // rounded rect corner, pixels; < 0 = a quarter of the short side
-    float thickness = -1.0f;   // ring, pixels; < 0 = a quarter of the short side
+    float radius = -1.0f;     // rounded rect corner, pixels; < 0 = a quarter of the short side
+    float thickness = -1.0f;  // ring, pixels; < 0 = a quarter of the short side
 };
 
 struct Sprite {
@@ -51,7 +51,7 @@ std::shared_ptr<Sprite> MakeShapeSprite(const SpriteShapeParams& params);
 // The triangle points up and the arrow right. A file is a relative path inside `dataFolder`
 // (no "..", not absolute) ending in ".png"; it is read at load. Faults go to `faults` with
 // paths below `jsonPath`; the result is null when there was any.
-std::shared_ptr<Sprite> ParseSprite(const nlohmann::json& value, const std::string& jsonPath,
-                                    Faults& faults, const std::string& dataFolder);
+std::shared_ptr<Sprite> ParseSprite(const nlohmann::json& value, const std::string& jsonPath, Faults& faults,
+                                    const std::string& dataFolder);
 
 }  // namespace platform

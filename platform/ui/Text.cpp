@@ -29,7 +29,8 @@ float RunWidth(const Font& font, const std::u32string& cps, std::size_t begin, s
 
 // Breaks the text into lines no wider than `maxWidth` where spaces allow (a word longer than
 // the width stays whole on its own line); explicit line breaks always break.
-std::vector<Line> BreakLines(const Font& font, const std::u32string& cps, float size, float maxWidth, bool wrap) {
+std::vector<Line> BreakLines(const Font& font, const std::u32string& cps, float size, float maxWidth,
+                             bool wrap) {
     std::vector<Line> lines;
     std::size_t paragraph = 0;
     while (paragraph <= cps.size()) {
@@ -62,8 +63,8 @@ std::vector<Line> BreakLines(const Font& font, const std::u32string& cps, float 
 
 }  // namespace
 
-TextLayout LayoutText(const Font* font, const std::string& text, float pixelSize, Vec2 box,
-                      TextHorizontal h, TextVertical v, bool wrap) {
+TextLayout LayoutText(const Font* font, const std::string& text, float pixelSize, Vec2 box, TextHorizontal h,
+                      TextVertical v, bool wrap) {
     TextLayout layout;
     layout.boxSize = box;
     if (!font || text.empty() || !(pixelSize > 0.0f) || !(box.x > 0.0f) || !(box.y > 0.0f)) return layout;
@@ -73,8 +74,9 @@ TextLayout LayoutText(const Font* font, const std::string& text, float pixelSize
     std::vector<Line> lines;
     for (;;) {
         lines = BreakLines(*font, cps, size, box.x, wrap);
-        const float blockHeight = static_cast<float>(lines.size()) * (font->Ascent(size) - font->Descent(size)) +
-                                  static_cast<float>(lines.size() - 1) * font->LineGap(size);
+        const float blockHeight =
+            static_cast<float>(lines.size()) * (font->Ascent(size) - font->Descent(size)) +
+            static_cast<float>(lines.size() - 1) * font->LineGap(size);
         float widest = 0.0f;
         for (const Line& l : lines) widest = std::max(widest, l.width);
         if ((widest <= box.x && blockHeight <= box.y) || size * kShrinkFactor < Text::kMinPixelSize) break;
@@ -106,7 +108,8 @@ TextLayout LayoutText(const Font* font, const std::string& text, float pixelSize
             if (!blank) {
                 if (bounds.ContainsRect(glyphBox)) {
                     layout.glyphs.push_back({cp, pen, baseline, glyphBox});
-                    layout.ink = anyInk ? Rect{glm::min(layout.ink.min, glyphBox.min), glm::max(layout.ink.max, glyphBox.max)}
+                    layout.ink = anyInk ? Rect{glm::min(layout.ink.min, glyphBox.min),
+                                               glm::max(layout.ink.max, glyphBox.max)}
                                         : glyphBox;
                     anyInk = true;
                 } else {
@@ -160,7 +163,9 @@ Rect Text::InkScreenRect() const {
     auto frame = rect->Frame();
     if (!frame) return {};
     const float ppu = frame->PixelsPerUnit();
-    const Vec2 corners[] = {layout.ink.min, {layout.ink.min.x, layout.ink.max.y}, layout.ink.max,
+    const Vec2 corners[] = {layout.ink.min,
+                            {layout.ink.min.x, layout.ink.max.y},
+                            layout.ink.max,
                             {layout.ink.max.x, layout.ink.min.y}};
     Rect out;
     for (int i = 0; i < 4; ++i) {

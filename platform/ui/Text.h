@@ -35,12 +35,12 @@ struct TextGlyph {
 };
 
 struct TextLayout {
-    float pixelSize = 0.0f;   // the size used (smaller than asked when shrunk to fit)
-    Vec2 boxSize{0.0f};       // the rectangle in screen pixels
+    float pixelSize = 0.0f;  // the size used (smaller than asked when shrunk to fit)
+    Vec2 boxSize{0.0f};      // the rectangle in screen pixels
     int lineCount = 0;
-    bool clipped = false;     // some glyphs were left out
+    bool clipped = false;    // some glyphs were left out
     std::vector<TextGlyph> glyphs;
-    Rect ink;                 // union of the glyph boxes (empty when there are none)
+    Rect ink;                // union of the glyph boxes (empty when there are none)
 };
 
 class Text : public Graphic {
@@ -81,7 +81,7 @@ private:
 };
 
 // Lays `text` out in a box of `box` pixels (see Text); exposed for measuring.
-TextLayout LayoutText(const Font* font, const std::string& text, float pixelSize, Vec2 box,
-                      TextHorizontal h, TextVertical v, bool wrap);
+TextLayout LayoutText(const Font* font, const std::string& text, float pixelSize, Vec2 box, TextHorizontal h,
+                      TextVertical v, bool wrap);
 
 }  // namespace platform

@@ -91,7 +91,7 @@ struct UiSystem::Drawing {
         GLuint id = 0;
         std::uint64_t version = 0;
         std::uint64_t lastUsed = 0;
-        Vec2 size{0.0f};                 // texts: the bitmap in pixels
+        Vec2 size{0.0f};  // texts: the bitmap in pixels
     };
     struct Batch {
         GLuint texture;
@@ -222,7 +222,8 @@ void UiSystem::Drawing::Quad(GLuint texture, const WidgetFrame& frame, Vec2 min,
         batches.push_back({texture, static_cast<GLint>(vertices.size() / kFloatsPerVertex), 0});
     for (int i : order) {
         const Vec2 p = frame.ToScreen(corners[i]);
-        vertices.insert(vertices.end(), {p.x, p.y, uvs[i].x, uvs[i].y, colour.r, colour.g, colour.b, colour.a});
+        vertices.insert(vertices.end(),
+                        {p.x, p.y, uvs[i].x, uvs[i].y, colour.r, colour.g, colour.b, colour.a});
     }
     batches.back().count += 6;
     ++stats.quads;
@@ -250,8 +251,8 @@ void UiSystem::Drawing::AddImage(const Image& image, const WidgetFrame& frame) {
     const float vs[4] = {1.0f, 1.0f - b.y / h, b.w / h, 0.0f};
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
-            Quad(texture, frame, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]},
-                 image.colour);
+            Quad(texture, frame, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]},
+                 {us[i + 1], vs[j + 1]}, image.colour);
 }
 
 void UiSystem::Drawing::AddText(const Text& text, const WidgetFrame& frame) {
@@ -342,8 +343,10 @@ void UiSystem::Draw(Scene& scene) {
         if (!rect || g->colour.a <= 0.0f) continue;
         auto frame = rect->Frame();
         if (!frame) continue;
-        if (const auto* image = dynamic_cast<const Image*>(g)) d.AddImage(*image, *frame);
-        else if (const auto* text = dynamic_cast<const Text*>(g)) d.AddText(*text, *frame);
+        if (const auto* image = dynamic_cast<const Image*>(g))
+            d.AddImage(*image, *frame);
+        else if (const auto* text = dynamic_cast<const Text*>(g))
+            d.AddText(*text, *frame);
     }
     d.Render(ScreenSize());
     d.FreeIdle();

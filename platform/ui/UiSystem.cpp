@@ -16,7 +16,8 @@ namespace {
 // The enabled canvas an object draws on (the nearest Canvas above it), or null.
 const Canvas* CanvasOf(const SceneObject& object) {
     for (const Transform* t = &object.GetTransform(); t; t = t->Parent())
-        if (const Canvas* canvas = t->Object().GetComponent<Canvas>()) return canvas->Enabled() ? canvas : nullptr;
+        if (const Canvas* canvas = t->Object().GetComponent<Canvas>())
+            return canvas->Enabled() ? canvas : nullptr;
     return nullptr;
 }
 

@@ -95,9 +95,9 @@ private:
     Scene& _scene;
     SafeAreaInsets _insets;
     Press _press;
-    mutable std::vector<Graphic*> _graphics;  // reused by Raycast
+    mutable std::vector<Graphic*> _graphics;                // reused by Raycast
     mutable std::vector<std::pair<int, Graphic*>> _sorted;  // reused by CollectGraphics
-    std::vector<Component*> _takers;          // reused by Deliver
+    std::vector<Component*> _takers;                        // reused by Deliver
     std::unique_ptr<Drawing> _drawing;
 };
 

@@ -49,8 +49,8 @@ std::optional<WidgetFrame> FrameOf(const SceneObject& object) {
     const Vec2 rectSize = (anchorHigh - anchorLow) + rect->size;
     const Vec2 pivotAt = anchorLow + (anchorHigh - anchorLow) * rect->pivot + rect->anchoredPosition;
     const Transform& t = object.GetTransform();
-    frame->toScreen = frame->toScreen * Translation(pivotAt) *
-                      RotationScale(t.LocalEulerAngles().z, Vec2(t.LocalScale()));
+    frame->toScreen =
+        frame->toScreen * Translation(pivotAt) * RotationScale(t.LocalEulerAngles().z, Vec2(t.LocalScale()));
     frame->local.min = -rect->pivot * rectSize;
     frame->local.max = (Vec2(1.0f) - rect->pivot) * rectSize;
     return frame;

@@ -69,7 +69,7 @@ TEST(PointerRouting, ThePressGoesToTheTopmostTakingWidgetAndPassesNonTargetImage
     RoutingScene ui;
     auto& back = ui.ImageAt("back", {0, 0}, {300, 300});
     auto& front = ui.ImageAt("front", {50, 0}, {100, 100});  // later in scene order: on top
-    auto& glass = ui.ImageAt("glass", {0, 0}, {400, 400});    // on top of both, not a target
+    auto& glass = ui.ImageAt("glass", {0, 0}, {400, 400});   // on top of both, not a target
     glass.raycastTarget = false;
     ui.ProbeOn(back.Object(), "back");
     ui.ProbeOn(front.Object(), "front");
@@ -131,7 +131,8 @@ TEST(PointerRouting, AClickNeedsTheReleaseOverThePressedWidget) {
 TEST(PointerRouting, DragStartsPastTheThresholdAndEndsAtTheRelease) {
     RoutingScene ui;
     auto& pad = ui.ImageAt("pad", {0, 0}, {200, 200});
-    auto& probe = ui.ProbeOn(pad.Object(), "pad", platform::PointerDrag | platform::PointerEndDrag | platform::PointerUp);
+    auto& probe = ui.ProbeOn(pad.Object(), "pad",
+                             platform::PointerDrag | platform::PointerEndDrag | platform::PointerUp);
 
     ui.Down({270, 480});
     ui.Move({275, 480});  // inside the threshold: no drag yet

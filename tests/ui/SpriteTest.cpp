@@ -26,11 +26,17 @@ TEST(ShapeSprites, EachShapeCoversItsOwnPixelsAndLeavesTheRestClear) {
     };
     const Case cases[] = {
         {"rect", {SpriteShape::Rect, 16, 8}, {{0, 0, true}, {15, 7, true}}},
-        {"rounded rect", {SpriteShape::RoundedRect, 64, 64, 16}, {{0, 0, false}, {32, 0, true}, {32, 32, true}}},
+        {"rounded rect",
+         {SpriteShape::RoundedRect, 64, 64, 16},
+         {{0, 0, false}, {32, 0, true}, {32, 32, true}}},
         {"circle", {SpriteShape::Circle, 64, 64}, {{32, 32, true}, {2, 2, false}, {32, 1, true}}},
         {"ring", {SpriteShape::Ring, 64, 64, -1, 8}, {{32, 32, false}, {32, 3, true}, {1, 1, false}}},
-        {"triangle, pointing up", {SpriteShape::Triangle, 64, 64}, {{32, 4, true}, {2, 4, false}, {2, 62, true}}},
-        {"arrow, pointing right", {SpriteShape::Arrow, 64, 64}, {{60, 32, true}, {4, 32, true}, {4, 4, false}, {60, 4, false}}},
+        {"triangle, pointing up",
+         {SpriteShape::Triangle, 64, 64},
+         {{32, 4, true}, {2, 4, false}, {2, 62, true}}},
+        {"arrow, pointing right",
+         {SpriteShape::Arrow, 64, 64},
+         {{60, 32, true}, {4, 32, true}, {4, 4, false}, {60, 4, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -38,14 +44,17 @@ TEST(ShapeSprites, EachShapeCoversItsOwnPixelsAndLeavesTheRestClear) {
         ASSERT_EQ(sprite->width, c.params.width);
         for (const Probe& p : c.probes) {
             SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
-            if (p.covered) EXPECT_GT(AlphaAt(*sprite, p.x, p.y), 0.9f);
-            else EXPECT_LT(AlphaAt(*sprite, p.x, p.y), 0.1f);
+            if (p.covered)
+                EXPECT_GT(AlphaAt(*sprite, p.x, p.y), 0.9f);
+            else
+                EXPECT_LT(AlphaAt(*sprite, p.x, p.y), 0.1f);
             EXPECT_EQ(sprite->PixelAt(p.x, p.y).r, 1.0f);  // white, for the image to tint
         }
     }
 }
 
-std::shared_ptr<platform::Sprite> Parse(const char* text, Faults& faults, const std::string& folder = HS_DATA_DIR) {
+std::shared_ptr<platform::Sprite> Parse(const char* text, Faults& faults,
+                                        const std::string& folder = HS_DATA_DIR) {
     faults.SetSource("level.json");
     return platform::ParseSprite(nlohmann::json::parse(text), "/assets/sprites/s", faults, folder);
 }
@@ -74,7 +83,8 @@ TEST(SpriteData, FaultyEntriesAreRefusedWithTheirPathAndWhatWasExpected) {
         {R"({"shape": "rect", "file": "ui/book.png"})", "/assets/sprites/s", "exactly one of"},
         {R"({"size": [4, 4]})", "/assets/sprites/s", "exactly one of"},
         {R"({"shape": "rect", "colour": [1, 0, 0]})", "/assets/sprites/s/colour", "a sprite key"},
-        {R"({"shape": "rect", "size": [8, 8], "border": [5, 0, 5, 0]})", "/assets/sprites/s/border", "fit the sprite"},
+        {R"({"shape": "rect", "size": [8, 8], "border": [5, 0, 5, 0]})", "/assets/sprites/s/border",
+         "fit the sprite"},
         {R"({"file": "ui/missing.png"})", "/assets/sprites/s/file", "a readable PNG file"},
         // Scene data reads only inside the data folder.
         {R"({"file": "../CMakeLists.txt.png"})", "/assets/sprites/s/file", "without \"..\""},

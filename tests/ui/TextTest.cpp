@@ -20,7 +20,8 @@ protected:
             GTEST_SKIP() << "the DejaVu fonts are not installed (scripts/install-deps.sh)";
     }
 
-    Text& Label(UiScene& ui, const char* name, Vec2 position, Vec2 size, const char* text, float fontSize = 32) {
+    Text& Label(UiScene& ui, const char* name, Vec2 position, Vec2 size, const char* text,
+                float fontSize = 32) {
         auto& rect = ui.Widget(name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
         auto& label = rect.Object().AddComponent<Text>();
         label.text = text;
@@ -34,11 +35,14 @@ TEST_F(TextTest, WiderStringsMeasureWiderAndBoldIsWiderStill) {
     const Font* bold = Font::Get(FontStyle::Bold);
     const Vec2 box(1000, 100);
     auto width = [&](const Font* f, const char* s) {
-        return platform::LayoutText(f, s, 32, box, TextHorizontal::Left, TextVertical::Top, false).ink.Size().x;
+        return platform::LayoutText(f, s, 32, box, TextHorizontal::Left, TextVertical::Top, false)
+            .ink.Size()
+            .x;
     };
     EXPECT_GT(width(regular, "LEVEL 12"), width(regular, "LEVEL 1"));
     EXPECT_GT(width(bold, "LEVEL 12"), width(regular, "LEVEL 12"));
-    auto layout = platform::LayoutText(regular, "LEVEL 7", 32, box, TextHorizontal::Left, TextVertical::Top, false);
+    auto layout =
+        platform::LayoutText(regular, "LEVEL 7", 32, box, TextHorizontal::Left, TextVertical::Top, false);
     EXPECT_EQ(layout.glyphs.size(), 6u);  // the space draws nothing
     EXPECT_FLOAT_EQ(layout.pixelSize, 32.0f);
     // A capital stands about three quarters of the pixel size above the baseline.
@@ -76,7 +80,8 @@ TEST_F(TextTest, LongTextWrapsThenShrinksButNeverLeavesItsRectangle) {
     EXPECT_FLOAT_EQ(roomy.Layout().pixelSize, 32.0f);
     EXPECT_LT(tight.Layout().pixelSize, 32.0f);
     EXPECT_FALSE(tight.Layout().glyphs.empty());
-    for (Text* t : {&roomy, &tight}) EXPECT_TRUE(t->GetWidgetRect()->ScreenRect().ContainsRect(t->InkScreenRect()));
+    for (Text* t : {&roomy, &tight})
+        EXPECT_TRUE(t->GetWidgetRect()->ScreenRect().ContainsRect(t->InkScreenRect()));
 }
 
 TEST_F(TextTest, LabelsLaidOutApartNeverOverlapOnAnyScreen) {
@@ -112,7 +117,9 @@ TEST_F(TextTest, ALayoutIsRedoneOnlyWhenItsInputsChange) {
 TEST(Utf8, MalformedBytesBecomeReplacementCharacters) {
     EXPECT_EQ(platform::DecodeUtf8("A\xC3\xA9\xE2\x82\xAC"), std::u32string(U"A\u00E9\u20AC"));
     EXPECT_EQ(platform::DecodeUtf8("\xC3"), std::u32string(U"\uFFFD"));
-    EXPECT_EQ(platform::DecodeUtf8("\xFF" "A"), std::u32string(U"\uFFFDA"));
+    EXPECT_EQ(platform::DecodeUtf8("\xFF"
+                                   "A"),
+              std::u32string(U"\uFFFDA"));
     EXPECT_EQ(platform::DecodeUtf8("\xED\xA0\x80"), std::u32string(U"\uFFFD\uFFFD\uFFFD"));
 }
 

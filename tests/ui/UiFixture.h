@@ -22,7 +22,8 @@ struct UiScene {
         canvas = &scene.CreateObject("Canvas").AddComponent<platform::Canvas>();
     }
     void SetScreen(Vec2 screen) {
-        scene.Service<platform::Pointer>().SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+        scene.Service<platform::Pointer>().SetScreenSize(static_cast<int>(screen.x),
+                                                         static_cast<int>(screen.y));
     }
     platform::UiSystem& Ui() { return scene.Service<platform::UiSystem>(); }
     platform::Pointer& Pointer() { return scene.Service<platform::Pointer>(); }
@@ -41,7 +42,8 @@ struct UiScene {
         return rect;
     }
     // A centred widget of `size` at `position` from the parent's centre, with an image.
-    platform::Image& ImageAt(const char* name, Vec2 position, Vec2 size, platform::SceneObject* parent = nullptr) {
+    platform::Image& ImageAt(const char* name, Vec2 position, Vec2 size,
+                             platform::SceneObject* parent = nullptr) {
         auto& rect = Widget(name, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, position, size, parent);
         return rect.Object().AddComponent<platform::Image>();
     }

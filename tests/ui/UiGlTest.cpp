@@ -73,11 +73,11 @@ TEST(UiDrawing, ImagesButtonsAndTextDrawOverTheSceneInOrder) {
     label.bold = true;
 
     ui.scene.Frame(0.02f);
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("hs_ui_" + std::to_string(::getpid()) + ".png")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("hs_ui_" + std::to_string(::getpid()) + ".png")).string();
     ASSERT_TRUE(platform::SaveScreenshot(path, &error)) << error;
-    if (const char* keep = std::getenv("HS_UI_SCREENSHOT")) std::filesystem::copy_file(
-        path, keep, std::filesystem::copy_options::overwrite_existing);
+    if (const char* keep = std::getenv("HS_UI_SCREENSHOT"))
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
     Picture picture;
     int channels = 0;
     picture.pixels.reset(stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3));
@@ -86,9 +86,9 @@ TEST(UiDrawing, ImagesButtonsAndTextDrawOverTheSceneInOrder) {
 
     const Rgb clear{26, 77, 51};
     ExpectColour(picture.At(135, 300), clear);                       // upper half, below the label
-    ExpectColour(picture.At(5, 5), {13, 38, 153});                    // panel blended over the clear colour
-    ExpectColour(picture.At(135, 120), {255, 0, 0});                  // the button's middle
-    ExpectColour(picture.At(135 - 49, 120 + 49), {13, 38, 153}, 6);   // outside its circle, on the panel
+    ExpectColour(picture.At(5, 5), {13, 38, 153});                   // panel blended over the clear colour
+    ExpectColour(picture.At(135, 120), {255, 0, 0});                 // the button's middle
+    ExpectColour(picture.At(135 - 49, 120 + 49), {13, 38, 153}, 6);  // outside its circle, on the panel
     // The label: some of its pixels are fully white, none outside its rectangle.
     int white = 0;
     for (int y = 390; y < 470; ++y)

@@ -131,7 +131,8 @@ TEST(WidgetData, WidgetTrackValuesOfTheWrongSizeAreFaults) {
     EXPECT_NE(report.find("states/0/tracks/0/keys/0/value: value = [0,-600,0]: an array of 2 numbers"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("states/1/tracks/1/keys/1/value: value = [1,1]: an array of 1 number"), std::string::npos)
+    EXPECT_NE(report.find("states/1/tracks/1/keys/1/value: value = [1,1]: an array of 1 number"),
+              std::string::npos)
         << report;
     EXPECT_EQ(level.scene.RootObjects().size(), 0u) << "a refused file builds nothing";
 }
@@ -143,8 +144,10 @@ TEST(WidgetData, SizesTheLayoutDividesByMustBePositive) {
     EXPECT_FALSE(level.ok);
     ASSERT_EQ(level.faults.Count(), 3u) << level.faults.Format();
     const std::string report = level.faults.Format();
-    EXPECT_NE(report.find("/objects/0/components/0/referenceResolution: referenceResolution = [540,0]: 2 numbers > 0"),
-              std::string::npos)
+    EXPECT_NE(
+        report.find(
+            "/objects/0/components/0/referenceResolution: referenceResolution = [540,0]: 2 numbers > 0"),
+        std::string::npos)
         << report;
     EXPECT_NE(report.find("scaleFactor"), std::string::npos);
     EXPECT_NE(report.find("/objects/0/children/0/components/1/fontSize"), std::string::npos) << report;
