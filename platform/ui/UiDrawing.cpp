@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include "platform/input/Pointer.h"
@@ -101,6 +102,7 @@ struct UiSystem::Drawing {
 
     bool initialised = false;
     bool broken = false;
+    void* context = nullptr;  // the GL context our objects live in
     GLuint program = 0;
     GLuint vao = 0;
     GLuint vbo = 0;
@@ -325,9 +327,14 @@ void UiSystem::Draw(Scene& scene) {
         if (d.initialised) d.Forget();
         return;
     }
+    // A renderer detached from one window and attached to another between two draws leaves
+    // our objects behind in the old context.
+    void* context = SDL_GL_GetCurrentContext();
+    if (d.initialised && context != d.context) d.Forget();
     if (d.broken) return;
     if (!d.initialised) {
         d.initialised = true;
+        d.context = context;
         if (!d.Initialise()) {
             d.broken = true;
             return;

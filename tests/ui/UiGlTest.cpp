@@ -40,13 +40,31 @@ void ExpectColour(const Rgb& actual, const Rgb& expected, int tolerance = 3) {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "channel " << i;
 }
 
-TEST(UiDrawing, ImagesButtonsAndTextDrawOverTheSceneInOrder) {
+std::unique_ptr<platform::Window> OpenWindow(std::string& error) {
     platform::WindowOptions options;
     options.width = 270;  // half the reference resolution: half a pixel per canvas unit
     options.height = 480;
     options.vsync = false;
+    return platform::Window::Create(options, error);
+}
+
+Picture Capture(const char* keepVariable = nullptr) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("hs_ui_" + std::to_string(::getpid()) + ".png")).string();
     std::string error;
-    auto window = platform::Window::Create(options, error);
+    EXPECT_TRUE(platform::SaveScreenshot(path, &error)) << error;
+    const char* keep = keepVariable ? std::getenv(keepVariable) : nullptr;
+    if (keep) std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+    Picture picture;
+    int channels = 0;
+    picture.pixels.reset(stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3));
+    std::filesystem::remove(path);
+    return picture;
+}
+
+TEST(UiDrawing, ImagesButtonsAndTextDrawOverTheSceneInOrder) {
+    std::string error;
+    auto window = OpenWindow(error);
     if (!window) GTEST_SKIP() << "no display to draw on (" << error << "); run under xvfb-run";
     ASSERT_EQ(window->DrawableWidth(), 270);
 
@@ -73,15 +91,7 @@ TEST(UiDrawing, ImagesButtonsAndTextDrawOverTheSceneInOrder) {
     label.bold = true;
 
     ui.scene.Frame(0.02f);
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("hs_ui_" + std::to_string(::getpid()) + ".png")).string();
-    ASSERT_TRUE(platform::SaveScreenshot(path, &error)) << error;
-    if (const char* keep = std::getenv("HS_UI_SCREENSHOT"))
-        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
-    Picture picture;
-    int channels = 0;
-    picture.pixels.reset(stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3));
-    std::filesystem::remove(path);
+    Picture picture = Capture("HS_UI_SCREENSHOT");
     ASSERT_TRUE(picture.pixels);
 
     const Rgb clear{26, 77, 51};
@@ -98,6 +108,33 @@ TEST(UiDrawing, ImagesButtonsAndTextDrawOverTheSceneInOrder) {
     for (int x = 0; x < 270; ++x) ExpectColour(picture.At(x, 479 - 5), clear, 40);
     EXPECT_EQ(ui.Ui().LastDrawStats().quads, 3);
     renderer.DetachContext();
+}
+
+TEST(UiDrawing, AWidgetStillDrawsAfterTheRendererMovesToANewWindow) {
+    std::string error;
+    auto window = OpenWindow(error);
+    if (!window) GTEST_SKIP() << "no display to draw on (" << error << "); run under xvfb-run";
+    uitest::UiScene ui({270, 480});
+    auto& renderer = ui.scene.Service<platform::Renderer>();
+    auto& dot = ui.ImageAt("dot", {0, 0}, {200, 200});
+    dot.sprite.Assign("dot", platform::MakeShapeSprite({platform::SpriteShape::Circle, 64, 64}));
+    dot.colour = Vec4(1, 1, 0, 1);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        if (run == 1) {
+            window.reset();
+            window = OpenWindow(error);
+            ASSERT_TRUE(window) << error;
+        }
+        renderer.AttachContext();
+        renderer.SetViewport(window->DrawableWidth(), window->DrawableHeight());
+        ui.scene.Frame(0.02f);
+        Picture picture = Capture();
+        ASSERT_TRUE(picture.pixels);
+        ExpectColour(picture.At(135, 240), {255, 255, 0});
+        ExpectColour(picture.At(5, 5), {0, 0, 0});
+        renderer.DetachContext();
+    }
 }
 
 }  // namespace
