@@ -20,7 +20,8 @@ public:
     WidgetRect* GetWidgetRect() const;
 
     void OnAnimatedColour(const Vec4& c) override { colour = c; }
-    void OnAnimatedAlpha(float alpha) override { colour.a = alpha; }
+    // An alpha track fades the object's WidgetGroup when it has one, its graphics otherwise.
+    void OnAnimatedAlpha(float alpha) override;
 };
 
 }  // namespace platform

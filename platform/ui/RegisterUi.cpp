@@ -8,6 +8,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/WidgetGroup.h"
 #include "platform/ui/WidgetRect.h"
 
 namespace platform {
@@ -29,6 +30,7 @@ std::string Pair(Vec2 v) {
 void RegisterUi(ComponentRegistry& registry, const std::string& dataFolder) {
     registry.Register<Canvas>("Canvas");
     registry.Register<WidgetRect>("WidgetRect");
+    registry.Register<WidgetGroup>("WidgetGroup");
     registry.Register<Image>("Image");
     registry.Register<Text>("Text");
     registry.Register<Button>("Button");

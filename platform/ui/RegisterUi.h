@@ -1,6 +1,6 @@
 #pragma once
 // Makes the widget components and the sprite asset kind known to the scene loader: components
-// "Canvas", "WidgetRect", "Image", "Text", "Button" and the asset section "sprites", whose
+// "Canvas", "WidgetRect", "WidgetGroup", "Image", "Text", "Button" and the asset section "sprites", whose
 // PNG files are read from `dataFolder` (relative sprite paths resolve inside it; an empty
 // folder refuses every file sprite). See docs/scene-format.md, "Screen widgets".
 #include <string>

@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/WidgetGroup.h"
 
 namespace platform {
 namespace {
@@ -130,8 +131,8 @@ struct UiSystem::Drawing {
     const Texture* TextTexture(const Text& text, const TextLayout& layout);
     void Quad(GLuint texture, const WidgetFrame& frame, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
               const Vec4& colour);
-    void AddImage(const Image& image, const WidgetFrame& frame);
-    void AddText(const Text& text, const WidgetFrame& frame);
+    void AddImage(const Image& image, const WidgetFrame& frame, const Vec4& colour);
+    void AddText(const Text& text, const WidgetFrame& frame, const Vec4& colour);
     void Render(Vec2 screen);
     void FreeIdle();
 };
@@ -231,13 +232,13 @@ void UiSystem::Drawing::Quad(GLuint texture, const WidgetFrame& frame, Vec2 min,
     ++stats.quads;
 }
 
-void UiSystem::Drawing::AddImage(const Image& image, const WidgetFrame& frame) {
+void UiSystem::Drawing::AddImage(const Image& image, const WidgetFrame& frame, const Vec4& colour) {
     const GLuint texture = SpriteTexture(image.sprite);
     const Rect& r = frame.local;
     const Sprite* s = image.sprite.Get();
     // Texture rows run from the top, so v = 1 is the rectangle's bottom edge.
     if (!s || !s->HasBorder()) {
-        Quad(texture, frame, r.min, r.max, Vec2(0.0f, 1.0f), Vec2(1.0f, 0.0f), image.colour);
+        Quad(texture, frame, r.min, r.max, Vec2(0.0f, 1.0f), Vec2(1.0f, 0.0f), colour);
         return;
     }
     // Nine slices: the border keeps its size (shrunk evenly when the rectangle is smaller).
@@ -254,10 +255,10 @@ void UiSystem::Drawing::AddImage(const Image& image, const WidgetFrame& frame) {
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i)
             Quad(texture, frame, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]},
-                 {us[i + 1], vs[j + 1]}, image.colour);
+                 {us[i + 1], vs[j + 1]}, colour);
 }
 
-void UiSystem::Drawing::AddText(const Text& text, const WidgetFrame& frame) {
+void UiSystem::Drawing::AddText(const Text& text, const WidgetFrame& frame, const Vec4& colour) {
     const TextLayout& layout = text.Layout();
     const Texture* t = TextTexture(text, layout);
     if (!t) return;
@@ -269,7 +270,7 @@ void UiSystem::Drawing::AddText(const Text& text, const WidgetFrame& frame) {
         const Vec2 at = frame.ToScreen(min);
         min += (glm::round(at) - at) / Vec2(frame.toScreen[0][0], frame.toScreen[1][1]);
     }
-    Quad(t->id, frame, min, min + t->size / ppu, Vec2(0.0f, 1.0f), Vec2(1.0f, 0.0f), text.colour);
+    Quad(t->id, frame, min, min + t->size / ppu, Vec2(0.0f, 1.0f), Vec2(1.0f, 0.0f), colour);
 }
 
 void UiSystem::Drawing::Render(Vec2 screen) {
@@ -347,13 +348,16 @@ void UiSystem::Draw(Scene& scene) {
     CollectGraphics(d.graphics);
     for (const Graphic* g : d.graphics) {
         const WidgetRect* rect = g->GetWidgetRect();
-        if (!rect || g->colour.a <= 0.0f) continue;
+        if (!rect) continue;
+        Vec4 colour = g->colour;
+        colour.a *= GroupAlpha(*g);
+        if (colour.a <= 0.0f) continue;
         auto frame = rect->Frame();
         if (!frame) continue;
         if (const auto* image = dynamic_cast<const Image*>(g))
-            d.AddImage(*image, *frame);
+            d.AddImage(*image, *frame, colour);
         else if (const auto* text = dynamic_cast<const Text*>(g))
-            d.AddText(*text, *frame);
+            d.AddText(*text, *frame, colour);
     }
     d.Render(ScreenSize());
     d.FreeIdle();

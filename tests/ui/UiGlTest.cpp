@@ -18,6 +18,7 @@
 #include "platform/render/Window.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Sprite.h"
+#include "platform/ui/WidgetGroup.h"
 
 namespace {
 
@@ -83,6 +84,10 @@ TEST(UiDrawing, ImagesButtonsAndTextDrawOverTheSceneInOrder) {
     button.sprite.Assign("dot", platform::MakeShapeSprite({platform::SpriteShape::Circle, 64, 64}));
     button.colour = Vec4(1, 0, 0, 1);
     button.Object().AddComponent<platform::Button>();
+    // A white square faded to half by a group above it.
+    platform::SceneObject& faded = ui.scene.CreateObject("faded", &ui.canvas->GetTransform());
+    faded.AddComponent<platform::WidgetGroup>().alpha = 0.5f;
+    ui.ImageAt("square", {-200, 100}, {60, 60}, &faded);
     // A white label across the top.
     auto& labelRect = ui.Widget("label", {0, 1}, {1, 1}, {0.5f, 1}, {0, -20}, {-40, 160});
     auto& label = labelRect.Object().AddComponent<platform::Text>();
@@ -96,6 +101,7 @@ TEST(UiDrawing, ImagesButtonsAndTextDrawOverTheSceneInOrder) {
 
     const Rgb clear{26, 77, 51};
     ExpectColour(picture.At(135, 300), clear);                       // upper half, below the label
+    ExpectColour(picture.At(35, 290), {141, 166, 153});              // the faded square
     ExpectColour(picture.At(5, 5), {13, 38, 153});                   // panel blended over the clear colour
     ExpectColour(picture.At(135, 120), {255, 0, 0});                 // the button's middle
     ExpectColour(picture.At(135 - 49, 120 + 49), {13, 38, 153}, 6);  // outside its circle, on the panel
@@ -106,7 +112,7 @@ TEST(UiDrawing, ImagesButtonsAndTextDrawOverTheSceneInOrder) {
             if (picture.At(x, y) == Rgb{255, 255, 255}) ++white;
     EXPECT_GT(white, 200);
     for (int x = 0; x < 270; ++x) ExpectColour(picture.At(x, 479 - 5), clear, 40);
-    EXPECT_EQ(ui.Ui().LastDrawStats().quads, 3);
+    EXPECT_EQ(ui.Ui().LastDrawStats().quads, 4);
     renderer.DetachContext();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RegisterUi.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/WidgetGroup.h"
 #include "platform/ui/WidgetRect.h"
 
 namespace {
@@ -46,6 +47,7 @@ constexpr const char* kScreens = R"({
         "components": [
           {"type": "WidgetRect", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "size": [400, 300]},
           {"type": "Image", "sprite": "panel", "colour": [0.2, 0.3, 0.8, 1]},
+          {"type": "WidgetGroup"},
           {"type": "Animator", "controller": "slide"}],
         "children": [
           {"id": "title", "components": [
@@ -98,25 +100,49 @@ TEST(WidgetData, WidgetsAndSpritesLoadFromTheSceneFile) {
     EXPECT_EQ(level.Get<platform::Image>("icon").sprite->width, 32);
 }
 
-TEST(WidgetData, AnAnimationSlidesAndFadesAWidget) {
+TEST(WidgetData, AnAnimationSlidesAndFadesAWidgetWithEverythingOnIt) {
     Loaded level(kScreens);
     ASSERT_TRUE(level.ok) << level.faults.Format();
     auto& rect = level.Get<platform::WidgetRect>("panel");
+    auto& group = level.Get<platform::WidgetGroup>("panel");
     auto& image = level.Get<platform::Image>("panel");
+    auto& title = level.Get<platform::Text>("title");
     level.scene.Frame(0.1f);
     EXPECT_EQ(rect.anchoredPosition, Vec2(0, -600));
-    EXPECT_EQ(image.colour.a, 0.0f);
+    EXPECT_EQ(platform::GroupAlpha(title), 0.0f);
     EXPECT_LT(rect.ScreenRect().Centre().y, 0.0f) << "below the screen";
 
     level.Get<platform::Animator>("panel").SetTrigger("Appear");
     level.scene.Frame(0.25f);
     EXPECT_NEAR(rect.anchoredPosition.y, -300.0f, 1e-3f);
-    EXPECT_NEAR(image.colour.a, 0.5f, 1e-4f);
-    EXPECT_EQ(image.colour.b, 0.8f) << "alpha tracks leave the colour";
+    EXPECT_NEAR(group.alpha, 0.5f, 1e-4f);
+    EXPECT_NEAR(platform::GroupAlpha(title), 0.5f, 1e-4f);
+    EXPECT_EQ(image.colour, platform::Vec4(0.2f, 0.3f, 0.8f, 1.0f)) << "the group fades, not the image itself";
     level.scene.Frame(0.5f);
     EXPECT_EQ(rect.anchoredPosition, Vec2(0, 0));
-    EXPECT_EQ(image.colour.a, 1.0f);
+    EXPECT_EQ(platform::GroupAlpha(image), 1.0f);
     EXPECT_NEAR(rect.ScreenRect().Centre().y, 480.0f, 1e-3f);
+
+    // Groups inside groups multiply; a disabled group counts for nothing.
+    auto& inner = level.scene.FindById("title")->AddComponent<platform::WidgetGroup>();
+    inner.alpha = 0.5f;
+    group.alpha = 0.5f;
+    EXPECT_EQ(platform::GroupAlpha(title), 0.25f);
+    group.SetEnabled(false);
+    EXPECT_EQ(platform::GroupAlpha(title), 0.5f);
+}
+
+TEST(WidgetData, AnAlphaTrackFadesAnImageOfItsOwn) {
+    std::string text = kScreens;
+    const std::string groupLine = R"({"type": "WidgetGroup"},)";
+    text.erase(text.find(groupLine), groupLine.size());
+    Loaded level(text);
+    ASSERT_TRUE(level.ok) << level.faults.Format();
+    auto& image = level.Get<platform::Image>("panel");
+    level.Get<platform::Animator>("panel").SetTrigger("Appear");
+    level.scene.Frame(0.25f);
+    EXPECT_NEAR(image.colour.a, 0.5f, 1e-4f);
+    EXPECT_EQ(image.colour.b, 0.8f) << "alpha tracks leave the colour";
 }
 
 TEST(WidgetData, WidgetTrackValuesOfTheWrongSizeAreFaults) {
