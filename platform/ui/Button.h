@@ -1,6 +1,6 @@
 #pragma once
 // A clickable widget: raises OnClick at each pointer click on it (a press and a release over
-// it, see UiSystem) while interactable. It needs a raycast-target graphic on its object or a
+// it, see UiSystem) while interactable. It needs a raycast-target visual on its object or a
 // child for the pointer to find it.
 #include "platform/core/Event.h"
 #include "platform/ui/PointerTaker.h"

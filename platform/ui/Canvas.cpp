@@ -11,7 +11,7 @@ namespace platform {
 void Canvas::DeclareFields(FieldVisitor& v) {
     v("scaleMode", scaleMode);
     v("referenceResolution", referenceResolution);
-    v("match", match, Range{0.0, 1.0});
+    v("blend", blend, Range{0.0, 1.0});
     v("scaleFactor", scaleFactor);
     v("fitSafeArea", fitSafeArea);
     v("sortOrder", sortOrder);
@@ -20,7 +20,7 @@ void Canvas::DeclareFields(FieldVisitor& v) {
 void Canvas::OnCreate() { GetScene().Service<UiSystem>(); }
 
 float Canvas::ScaleFactor() const {
-    // The ratios are taken against the canvas area, so that Expand keeps the whole reference
+    // The ratios are taken against the canvas area, so that Fit keeps the whole reference
     // area inside the safe area.
     const Vec2 screen = ScreenArea().Size();
     float scale = 1.0f;
@@ -29,14 +29,14 @@ float Canvas::ScaleFactor() const {
     const bool referenceOk = referenceResolution.x > 0.0f && referenceResolution.y > 0.0f;
     const Vec2 ratio = referenceOk ? screen / referenceResolution : Vec2(1.0f);
     switch (scaleMode) {
-        case CanvasScaleMode::ConstantPixelSize: scale = scaleFactor; break;
-        case CanvasScaleMode::MatchWidthOrHeight: {
-            const float t = std::clamp(match, 0.0f, 1.0f);
+        case CanvasScaleMode::Fixed: scale = scaleFactor; break;
+        case CanvasScaleMode::Blend: {
+            const float t = std::clamp(blend, 0.0f, 1.0f);
             scale = std::exp2(std::log2(ratio.x) * (1.0f - t) + std::log2(ratio.y) * t);
             break;
         }
-        case CanvasScaleMode::Expand: scale = std::min(ratio.x, ratio.y); break;
-        case CanvasScaleMode::Shrink: scale = std::max(ratio.x, ratio.y); break;
+        case CanvasScaleMode::Fit: scale = std::min(ratio.x, ratio.y); break;
+        case CanvasScaleMode::Fill: scale = std::max(ratio.x, ratio.y); break;
     }
     return std::isfinite(scale) && scale > 0.0f ? scale : 1.0f;
 }

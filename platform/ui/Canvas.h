@@ -14,23 +14,23 @@
 namespace platform {
 
 enum class CanvasScaleMode {
-    ConstantPixelSize,   // scaleFactor screen pixels per canvas unit
-    MatchWidthOrHeight,  // between width ratio (match 0) and height ratio (match 1), log-blended
-    Expand,              // the smaller ratio: the whole reference area always fits on screen
-    Shrink,              // the larger ratio: the reference area always covers the screen
+    Fixed,  // scaleFactor screen pixels per canvas unit
+    Blend,  // between the width ratio (blend 0) and the height ratio (blend 1), log-blended
+    Fit,    // the smaller ratio: the whole reference area always fits on screen
+    Fill,   // the larger ratio: the reference area always covers the screen
 };
 
 template <>
 struct EnumNames<CanvasScaleMode> {
-    static constexpr const char* values[] = {"ConstantPixelSize", "MatchWidthOrHeight", "Expand", "Shrink"};
+    static constexpr const char* values[] = {"Fixed", "Blend", "Fit", "Fill"};
 };
 
 class Canvas : public Component {
 public:
-    CanvasScaleMode scaleMode = CanvasScaleMode::Expand;
+    CanvasScaleMode scaleMode = CanvasScaleMode::Fit;
     Vec2 referenceResolution{540.0f, 960.0f};  // canvas units, > 0
-    float match = 0.5f;                        // MatchWidthOrHeight only, 0 ... 1
-    float scaleFactor = 1.0f;                  // ConstantPixelSize only, > 0
+    float blend = 0.5f;                        // Blend only, 0 ... 1
+    float scaleFactor = 1.0f;                  // Fixed only, > 0
     bool fitSafeArea = true;
     int sortOrder = 0;
 

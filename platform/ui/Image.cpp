@@ -4,7 +4,7 @@ namespace platform {
 
 void Image::DeclareFields(FieldVisitor& v) {
     v("sprite", sprite);
-    Graphic::DeclareFields(v);
+    Visual::DeclareFields(v);
 }
 
 }  // namespace platform

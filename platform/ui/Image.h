@@ -2,12 +2,12 @@
 // A widget picture: its sprite stretched over the rectangle (nine-sliced when the sprite has
 // a border), multiplied by the colour; a plain colour rectangle without a sprite.
 #include "platform/core/Fields.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Visual.h"
 #include "platform/ui/Sprite.h"
 
 namespace platform {
 
-class Image : public Graphic {
+class Image : public Visual {
 public:
     AssetRef<Sprite> sprite;  // may be unset
 

@@ -130,7 +130,7 @@ void Text::DeclareFields(FieldVisitor& v) {
     v("verticalAlignment", verticalAlignment);
     v("bold", bold);
     v("wrap", wrap);
-    Graphic::DeclareFields(v);
+    Visual::DeclareFields(v);
 }
 
 const TextLayout& Text::Layout() const {

@@ -10,7 +10,7 @@
 
 #include "platform/core/Fields.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Visual.h"
 
 namespace platform {
 
@@ -43,7 +43,7 @@ struct TextLayout {
     Rect ink;                // union of the glyph boxes (empty when there are none)
 };
 
-class Text : public Graphic {
+class Text : public Visual {
 public:
     static constexpr float kMinPixelSize = 4.0f;
 

@@ -1,4 +1,4 @@
-// The GL side of UiSystem: the canvases' graphics drawn as textured quads over the frame, in
+// The GL side of UiSystem: the canvases' visuals drawn as textured quads over the frame, in
 // drawing order, one draw call per run of quads sharing a texture.
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 
 #include "platform/input/Pointer.h"
 #include "platform/render/Renderer.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Visual.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -113,7 +113,7 @@ struct UiSystem::Drawing {
     GLuint white = 0;
     std::uint64_t frame = 0;
     std::unordered_map<const void*, Texture> textures;
-    std::vector<Graphic*> graphics;
+    std::vector<Visual*> visuals;
     std::vector<float> vertices;
     std::vector<Batch> batches;
     std::vector<std::uint8_t> bitmap;
@@ -345,8 +345,8 @@ void UiSystem::Draw(Scene& scene) {
     d.stats = DrawStats{};
     d.vertices.clear();
     d.batches.clear();
-    CollectGraphics(d.graphics);
-    for (const Graphic* g : d.graphics) {
+    CollectVisuals(d.visuals);
+    for (const Visual* g : d.visuals) {
         const WidgetRect* rect = g->GetWidgetRect();
         if (!rect) continue;
         Vec4 colour = g->colour;

@@ -6,7 +6,7 @@
 #include "platform/core/Transform.h"
 #include "platform/input/Pointer.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Visual.h"
 #include "platform/ui/PointerTaker.h"
 #include "platform/ui/WidgetRect.h"
 
@@ -47,34 +47,34 @@ Rect UiSystem::SafeArea() const {
     return area;
 }
 
-void UiSystem::CollectGraphics(std::vector<Graphic*>& out) const {
+void UiSystem::CollectVisuals(std::vector<Visual*>& out) const {
     out.clear();
-    std::vector<std::pair<int, Graphic*>>& sorted = _sorted;
+    std::vector<std::pair<int, Visual*>>& sorted = _sorted;
     sorted.clear();
     _scene.ForEachObject([&](SceneObject& object) {
         if (!object.ActiveInHierarchy()) return;
         const Canvas* canvas = nullptr;
         bool canvasLooked = false;
         for (const auto& c : object.Components()) {
-            auto* graphic = dynamic_cast<Graphic*>(c.get());
-            if (!graphic || !graphic->Enabled()) continue;
+            auto* visual = dynamic_cast<Visual*>(c.get());
+            if (!visual || !visual->Enabled()) continue;
             if (!canvasLooked) {
                 canvas = CanvasOf(object);
                 canvasLooked = true;
             }
-            if (canvas) sorted.emplace_back(canvas->sortOrder, graphic);
+            if (canvas) sorted.emplace_back(canvas->sortOrder, visual);
         }
     });
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     out.reserve(sorted.size());
-    for (const auto& [order, graphic] : sorted) out.push_back(graphic);
+    for (const auto& [order, visual] : sorted) out.push_back(visual);
 }
 
-Graphic* UiSystem::Raycast(Vec2 screen) const {
-    CollectGraphics(_graphics);
-    for (auto it = _graphics.rbegin(); it != _graphics.rend(); ++it) {
-        Graphic* g = *it;
+Visual* UiSystem::Raycast(Vec2 screen) const {
+    CollectVisuals(_visuals);
+    for (auto it = _visuals.rbegin(); it != _visuals.rend(); ++it) {
+        Visual* g = *it;
         if (!g->raycastTarget) continue;
         const WidgetRect* rect = g->GetWidgetRect();
         if (rect && rect->ContainsScreenPoint(screen)) return g;
@@ -118,7 +118,7 @@ void UiSystem::OnPress(Vec2 position) {
     _press.active = true;
     _press.pressPosition = position;
     _press.lastPosition = position;
-    Graphic* hit = Raycast(position);
+    Visual* hit = Raycast(position);
     if (!hit) return;
     SceneObject& from = hit->Object();
     _press.downTarget = FindPointerTarget(from, PointerDown);
@@ -155,7 +155,7 @@ void UiSystem::OnRelease(Vec2 position) {
     _press = Press{};
     Deliver(press.upTarget, PointerUp, data);
     if (press.clickTarget) {
-        Graphic* hit = Raycast(position);
+        Visual* hit = Raycast(position);
         if (hit && FindPointerTarget(hit->Object(), PointerClick) == press.clickTarget.Get())
             Deliver(press.clickTarget, PointerClick, data);
     }

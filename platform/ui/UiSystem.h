@@ -3,7 +3,7 @@
 // the pointer routing to widgets, and the drawing of the canvases over the 3D picture.
 //
 // Pointer routing runs in BeforeFrame, on the frame's polled Pointer state (so every hook of
-// the frame sees the widgets' reaction). A press finds the topmost raycast-target graphic
+// the frame sees the widgets' reaction). A press finds the topmost raycast-target visual
 // under the pointer (Image or Text with raycastTarget, active and enabled, on an enabled
 // canvas); from its object up to its canvas, the first object with an enabled PointerTaker of
 // a kind gets the events of that kind for this press:
@@ -12,7 +12,7 @@
 //   - OnDrag on every frame the pointer moved once it is farther than kDragThresholdPixels
 //     from the press point, and OnEndDrag at the release after such a drag.
 // At a release the order is Up, Click, EndDrag. A target destroyed or deactivated meanwhile
-// receives nothing. A press that hits no graphic reaches no widget.
+// receives nothing. A press that hits no visual reaches no widget.
 //
 // The constructor makes the scene's Pointer and Renderer first, so that this service's
 // BeforeFrame runs after the pointer poll and its Draw after the 3D renderer; a Pointer or
@@ -30,7 +30,7 @@
 namespace platform {
 
 class Canvas;
-class Graphic;
+class Visual;
 
 // Screen edges that the device keeps for itself (notch, rounded corners, home bar), pixels.
 struct SafeAreaInsets {
@@ -58,11 +58,11 @@ public:
     // empty area at the screen's middle).
     Rect SafeArea() const;
 
-    // Graphics in drawing order (bottom first): active and enabled, on enabled canvases.
+    // Visuals in drawing order (bottom first): active and enabled, on enabled canvases.
     // Refills `out`.
-    void CollectGraphics(std::vector<Graphic*>& out) const;
-    // The topmost raycast-target graphic under the screen point, or null.
-    Graphic* Raycast(Vec2 screen) const;
+    void CollectVisuals(std::vector<Visual*>& out) const;
+    // The topmost raycast-target visual under the screen point, or null.
+    Visual* Raycast(Vec2 screen) const;
 
     void BeforeFrame(Scene& scene) override;
     void Draw(Scene& scene) override;
@@ -95,9 +95,9 @@ private:
     Scene& _scene;
     SafeAreaInsets _insets;
     Press _press;
-    mutable std::vector<Graphic*> _graphics;                // reused by Raycast
-    mutable std::vector<std::pair<int, Graphic*>> _sorted;  // reused by CollectGraphics
-    std::vector<Component*> _takers;                        // reused by Deliver
+    mutable std::vector<Visual*> _visuals;                 // reused by Raycast
+    mutable std::vector<std::pair<int, Visual*>> _sorted;  // reused by CollectVisuals
+    std::vector<Component*> _takers;                       // reused by Deliver
     std::unique_ptr<Drawing> _drawing;
 };
 

@@ -1,5 +1,5 @@
 #pragma once
-// Fades a whole widget and everything below it: every graphic under the group draws with its
+// Fades a whole widget and everything below it: every visual under the group draws with its
 // alpha multiplied by `alpha` (and by the alpha of any enclosing groups). Touches are not
 // affected. An "alpha" animation track on the group's object animates it.
 #include "platform/animation/Animator.h"
@@ -7,7 +7,7 @@
 
 namespace platform {
 
-class Graphic;
+class Visual;
 
 class WidgetGroup : public Component, public AnimatedWidgetTarget {
 public:
@@ -17,8 +17,8 @@ public:
     void OnAnimatedAlpha(float a) override { alpha = a; }
 };
 
-// The product of the alphas of the enabled groups on the graphic's object and above it, up to
+// The product of the alphas of the enabled groups on the visual's object and above it, up to
 // its canvas; 1 without groups.
-float GroupAlpha(const Graphic& graphic);
+float GroupAlpha(const Visual& visual);
 
 }  // namespace platform

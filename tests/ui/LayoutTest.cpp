@@ -28,26 +28,26 @@ TEST(WidgetLayout, AnchorsAndPivotPlaceTheRectangleForEveryScreenAndSafeArea) {
         Vec2 anchorMin, anchorMax, pivot, position, size;
         Vec2 min, max;  // expected screen rectangle
     };
-    const float landscape = 540.0f / 960.0f;             // Expand on 960 x 540
-    const float safe = std::min(530.0f / 540.0f, 916.0f / 960.0f);  // Expand inside the insets below
+    const float landscape = 540.0f / 960.0f;             // Fit on 960 x 540
+    const float safe = std::min(530.0f / 540.0f, 916.0f / 960.0f);  // Fit inside the insets below
     const Case cases[] = {
-        {"top left corner, reference screen", {540, 960}, {}, CanvasScaleMode::Expand,
+        {"top left corner, reference screen", {540, 960}, {}, CanvasScaleMode::Fit,
          {0, 1}, {0, 1}, {0, 1}, {10, -20}, {100, 50}, {10, 890}, {110, 940}},
-        {"top left corner, double-density screen", {1080, 1920}, {}, CanvasScaleMode::Expand,
+        {"top left corner, double-density screen", {1080, 1920}, {}, CanvasScaleMode::Fit,
          {0, 1}, {0, 1}, {0, 1}, {10, -20}, {100, 50}, {20, 1780}, {220, 1880}},
-        {"top left corner, landscape", {960, 540}, {}, CanvasScaleMode::Expand,
+        {"top left corner, landscape", {960, 540}, {}, CanvasScaleMode::Fit,
          {0, 1}, {0, 1}, {0, 1}, {10, -20}, {100, 50},
          {10 * landscape, 540 - 70 * landscape}, {110 * landscape, 540 - 20 * landscape}},
-        {"top left corner, inside a notch and a side inset", {540, 960}, {10, 0, 0, 44}, CanvasScaleMode::Expand,
+        {"top left corner, inside a notch and a side inset", {540, 960}, {10, 0, 0, 44}, CanvasScaleMode::Fit,
          {0, 1}, {0, 1}, {0, 1}, {10, -20}, {100, 50},
          {10 + 10 * safe, 916 - 70 * safe}, {10 + 110 * safe, 916 - 20 * safe}},
-        {"stretched with a margin", {540, 960}, {}, CanvasScaleMode::Expand,
+        {"stretched with a margin", {540, 960}, {}, CanvasScaleMode::Fit,
          {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, {10, 10}, {530, 950}},
-        {"stretched across the bottom, above a home bar", {540, 960}, {0, 34, 0, 0}, CanvasScaleMode::ConstantPixelSize,
+        {"stretched across the bottom, above a home bar", {540, 960}, {0, 34, 0, 0}, CanvasScaleMode::Fixed,
          {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 80}, {0, 34}, {540, 114}},
-        {"bottom centre pivot", {540, 960}, {}, CanvasScaleMode::Expand,
+        {"bottom centre pivot", {540, 960}, {}, CanvasScaleMode::Fit,
          {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {200, 60}, {170, 30}, {370, 90}},
-        {"right edge, matching the width in landscape", {960, 540}, {}, CanvasScaleMode::MatchWidthOrHeight,
+        {"right edge, following the width in landscape", {960, 540}, {}, CanvasScaleMode::Blend,
          {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {54, 54}, {864, 222}, {960, 318}},
     };
     for (const Case& c : cases) {
@@ -55,14 +55,14 @@ TEST(WidgetLayout, AnchorsAndPivotPlaceTheRectangleForEveryScreenAndSafeArea) {
         UiScene ui(c.screen);
         ui.Ui().SetSafeAreaInsets(c.insets);
         ui.canvas->scaleMode = c.mode;
-        ui.canvas->match = 0.0f;
+        ui.canvas->blend = 0.0f;
         auto& rect = ui.Widget("w", c.anchorMin, c.anchorMax, c.pivot, c.position, c.size);
         ExpectRect(rect.ScreenRect(), c.min, c.max);
         EXPECT_TRUE(ui.Ui().SafeArea().ContainsRect(rect.ScreenRect()));
     }
 }
 
-TEST(WidgetLayout, TheReferenceAreaFitsEveryScreenUnderExpand) {
+TEST(WidgetLayout, TheReferenceAreaFitsEveryScreenUnderFit) {
     for (Vec2 screen : {Vec2(540, 960), Vec2(960, 540), Vec2(720, 1280), Vec2(1200, 1600), Vec2(320, 960)}) {
         SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
         UiScene ui(screen);

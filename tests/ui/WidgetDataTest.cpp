@@ -41,7 +41,7 @@ constexpr const char* kScreens = R"({
     }
   },
   "objects": [
-    {"id": "canvas", "components": [{"type": "Canvas", "scaleMode": "MatchWidthOrHeight", "match": 1}],
+    {"id": "canvas", "components": [{"type": "Canvas", "scaleMode": "Blend", "blend": 1}],
      "children": [
        {"id": "panel",
         "components": [
@@ -85,7 +85,7 @@ TEST(WidgetData, WidgetsAndSpritesLoadFromTheSceneFile) {
     Loaded level(kScreens);
     ASSERT_TRUE(level.ok) << level.faults.Format();
     auto& canvas = level.Get<platform::Canvas>("canvas");
-    EXPECT_EQ(canvas.scaleMode, platform::CanvasScaleMode::MatchWidthOrHeight);
+    EXPECT_EQ(canvas.scaleMode, platform::CanvasScaleMode::Blend);
     auto& panel = level.Get<platform::Image>("panel");
     ASSERT_TRUE(panel.sprite);
     EXPECT_EQ(panel.sprite->width, 48);

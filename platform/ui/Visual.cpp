@@ -1,4 +1,4 @@
-#include "platform/ui/Graphic.h"
+#include "platform/ui/Visual.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/ui/WidgetGroup.h"
@@ -6,15 +6,15 @@
 
 namespace platform {
 
-void Graphic::DeclareFields(FieldVisitor& v) {
+void Visual::DeclareFields(FieldVisitor& v) {
     v("colour", colour);
     v("raycastTarget", raycastTarget);
 }
 
-void Graphic::OnAnimatedAlpha(float alpha) {
+void Visual::OnAnimatedAlpha(float alpha) {
     if (!GetComponent<WidgetGroup>()) colour.a = alpha;
 }
 
-WidgetRect* Graphic::GetWidgetRect() const { return GetComponent<WidgetRect>(); }
+WidgetRect* Visual::GetWidgetRect() const { return GetComponent<WidgetRect>(); }
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // Base of the widgets that draw something (Image, Text): a colour (r g b a in [0, 1], straight
-// alpha) and whether the pointer routing may hit it. A graphic draws inside its object's
+// alpha) and whether the pointer routing may hit it. A visual draws inside its object's
 // WidgetRect; without one it draws nothing and is never hit.
 #include "platform/animation/Animator.h"
 #include "platform/core/Component.h"
@@ -9,7 +9,7 @@ namespace platform {
 
 class WidgetRect;
 
-class Graphic : public Component, public AnimatedColourTarget, public AnimatedWidgetTarget {
+class Visual : public Component, public AnimatedColourTarget, public AnimatedWidgetTarget {
 public:
     Vec4 colour{1.0f, 1.0f, 1.0f, 1.0f};
     bool raycastTarget = true;
@@ -20,7 +20,7 @@ public:
     WidgetRect* GetWidgetRect() const;
 
     void OnAnimatedColour(const Vec4& c) override { colour = c; }
-    // An alpha track fades the object's WidgetGroup when it has one, its graphics otherwise.
+    // An alpha track fades the object's WidgetGroup when it has one, its visuals otherwise.
     void OnAnimatedAlpha(float alpha) override;
 };
 
