@@ -44,7 +44,11 @@ std::vector<Line> BreakLines(const Font& font, const std::u32string& cps, float 
             while (wordStart < paragraphEnd && cps[wordStart] == U' ') ++wordStart;
             std::size_t wordEnd = wordStart;
             while (wordEnd < paragraphEnd && cps[wordEnd] != U' ') ++wordEnd;
-            const float widthWith = RunWidth(font, cps, line.begin, wordEnd, size);
+            // The line's width so far plus the new run, without measuring the line again.
+            const float join = line.end > line.begin && line.end < wordEnd
+                                   ? font.Kerning(cps[line.end - 1], cps[line.end], size)
+                                   : 0.0f;
+            const float widthWith = line.width + join + RunWidth(font, cps, line.end, wordEnd, size);
             if (wrap && line.end > line.begin && widthWith > maxWidth) {
                 lines.push_back(line);
                 line = Line{wordStart, wordEnd, RunWidth(font, cps, wordStart, wordEnd, size)};

@@ -20,7 +20,7 @@ public:
     WidgetRect* GetWidgetRect() const;
 
     void OnAnimatedColour(const Vec4& c) override { colour = c; }
-    // An alpha track fades the object's WidgetGroup when it has one, its visuals otherwise.
+    // An alpha track fades the object's WidgetGroup when it has one, this visual otherwise.
     void OnAnimatedAlpha(float alpha) override;
 };
 
