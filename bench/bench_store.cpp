@@ -65,6 +65,10 @@ void BM_StoreSetInt(benchmark::State& state) {
     state.counters["median_us"] = Percentile(micros, 0.5);
     state.counters["p99.9_us"] = Percentile(micros, 0.999);
     state.counters["max_us"] = micros.back();
+    // The log must stay bounded while sets keep coming: its checkpoints still happen.
+    std::error_code ec;
+    auto logBytes = fs::file_size(folder.File("progress.db-wal"), ec);
+    state.counters["log_KiB"] = ec ? 0.0 : static_cast<double>(logBytes) / 1024.0;
 }
 // Enough sets to pass the write-ahead log's checkpoint size many times over.
 BENCHMARK(BM_StoreSetInt)->Iterations(50000)->Unit(benchmark::kMicrosecond);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/store/Store.h"
 
@@ -51,6 +52,23 @@ bool Prefs::SetInt(std::string_view key, int value) {
     std::fprintf(stderr, "progress store %s: could not save %.*s: %s\n",
                  state.store->Path().c_str(), static_cast<int>(key.size()), key.data(),
                  state.store->LastError().c_str());
+    return false;
+}
+
+bool Prefs::SetInts(std::initializer_list<std::pair<std::string_view, int>> values) {
+    auto& state = State();
+    if (!state.store) {
+        for (auto& [key, value] : values) state.memory.insert_or_assign(std::string(key), value);
+        return true;
+    }
+    std::vector<Store::KeyValue> pairs;
+    pairs.reserve(values.size());
+    for (auto& [key, value] : values) pairs.push_back({key, value});
+    if (state.store->SetInts(pairs)) return true;
+    std::string names;
+    for (auto& pair : pairs) names += (names.empty() ? "" : ", ") + std::string(pair.key);
+    std::fprintf(stderr, "progress store %s: could not save %s: %s\n", state.store->Path().c_str(),
+                 names.c_str(), state.store->LastError().c_str());
     return false;
 }
 

@@ -3,7 +3,9 @@
 // Process-wide progress values for game code. Backed by an installed Store, or
 // by an in-memory map when none is installed (the default, which tests use).
 
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 
@@ -19,6 +21,8 @@ public:
     static int GetInt(std::string_view key, int fallback = 0);
     // Returns false when the installed store could not make the value durable.
     static bool SetInt(std::string_view key, int value);
+    // Sets every pair at once: the installed store keeps all of them or, on failure, none.
+    static bool SetInts(std::initializer_list<std::pair<std::string_view, int>> values);
 
     // Drops every value in the in-memory map; no effect on an installed store.
     static void ClearMemory();
