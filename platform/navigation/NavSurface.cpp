@@ -40,7 +40,12 @@ bool NavSurface::Bake() {
 bool NavSurface::BakeObstacles(const std::vector<NavObstacleBox>& obstacles) {
     NavigationWorld& world = GetScene().Service<NavigationWorld>();
     _bakedVersion = 0;
-    if (!world.Bake(obstacles, Settings())) return false;
+    if (!world.Bake(obstacles, Settings())) {
+        if (NavBakeReport* report = GetScene().FindService<NavBakeReport>(); report && report->onFailed) {
+            report->onFailed(*this);
+        }
+        return false;
+    }
     _bakedVersion = world.MeshVersion();
     return true;
 }
