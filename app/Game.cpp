@@ -115,15 +115,24 @@ int Game::Start() {
     _scene = std::make_unique<platform::Scene>();
     // The maze bakes its mesh as the level starts; a level nobody can walk is refused like
     // refused scene data (the bake said why).
-    _scene->Service<platform::NavBakeReport>().onFailed = [this](platform::NavSurface&) {
+    // Until then what the level stores is held back (a reset launch stores at once), so a
+    // refused level leaves the progress as it was.
+    platform::NavBakeReport& bakes = _scene->Service<platform::NavBakeReport>();
+    bakes.onFailed = [this](platform::NavSurface&) {
         std::fprintf(stderr, "%s: the level is refused: no navigation mesh could be baked for it\n",
                      SceneSource().c_str());
+        platform::Prefs::ReleaseHeld(false);
         _levelBuilt = false;
         _exitCode = kExitSceneRefused;
         _scene->RequestQuit();
     };
+    bakes.onBaked = [](platform::NavSurface&) { platform::Prefs::ReleaseHeld(true); };
+    platform::Prefs::Hold();
 
-    if (!Load(*_scene)) return kExitSceneRefused;
+    if (!Load(*_scene)) {
+        platform::Prefs::ReleaseHeld(false);
+        return kExitSceneRefused;
+    }
     _levelBuilt = true;
 
     _scene->SetReloader([this](platform::Scene& scene) {
@@ -155,6 +164,12 @@ bool Game::Load(platform::Scene& scene) {
     return loaded;
 }
 
+void Game::KeepHeldProgress() {
+    // A level without a navigation surface (or a run of no frames) never reports a bake; what
+    // it set is kept once its run is over, unless the level was refused.
+    if (platform::Prefs::Holding()) platform::Prefs::ReleaseHeld(_levelBuilt);
+}
+
 std::string Game::SceneSource() const {
     return _options.scenePath.empty() ? std::string(kEmbeddedLevelName) : _options.scenePath;
 }
@@ -180,6 +195,7 @@ int Game::RunHeadless() {
     if (!script.empty()) pointer.SetScript(std::make_shared<platform::PointerScriptPlayer>(script));
     int frames = _options.frames.value_or(1);
     platform::RunHeadless(*_scene, frames, _options.dt);
+    KeepHeldProgress();
     if (_exitCode != kExitDone) return _exitCode;
     if (_levelBuilt) {
         std::printf("%s\n", LevelLine(game::BuildLevelDump(*_scene), frames > 0).c_str());
@@ -222,7 +238,11 @@ int Game::RunWindowed() {
     panel.Attach(windowed);
 
     int status = platform::RunWindowed(*_scene, windowed);
-    if (status == platform::kWindowedNoDisplay) return kExitNoDisplay;
+    if (status == platform::kWindowedNoDisplay) {
+        platform::Prefs::ReleaseHeld(false);  // the display went away after the check: no run
+        return kExitNoDisplay;
+    }
+    KeepHeldProgress();
     if (_exitCode != kExitDone) return _exitCode;
     if (status == platform::kWindowedScreenshotFailed) return kExitWriteFailed;
     if (!_options.screenshotPath.empty() && framesDrawn < screenshotFrame) {

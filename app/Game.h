@@ -53,6 +53,8 @@ private:
     bool ReadPointerScript(std::vector<platform::PointerScriptEntry>& entries) const;
     // The level's name in messages: the --scene path or the embedded level's name.
     std::string SceneSource() const;
+    // Ends the hold on progress sets that no bake ended, after the frames ran.
+    void KeepHeldProgress();
 
     Options _options;
     std::unique_ptr<platform::Store> _store;  // outlives the scene

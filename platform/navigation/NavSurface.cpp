@@ -47,6 +47,9 @@ bool NavSurface::BakeObstacles(const std::vector<NavObstacleBox>& obstacles) {
         return false;
     }
     _bakedVersion = world.MeshVersion();
+    if (NavBakeReport* report = GetScene().FindService<NavBakeReport>(); report && report->onBaked) {
+        report->onBaked(*this);
+    }
     return true;
 }
 

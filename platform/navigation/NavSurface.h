@@ -13,10 +13,12 @@ namespace platform {
 
 class NavSurface;
 
-// A scene service that hears of every failed bake, so the app can refuse a level that cannot
-// be walked (the bake has already said why on stderr). Install it before the level starts.
+// A scene service that hears of every bake, so the app can refuse a level that cannot be
+// walked (a failed bake has already said why on stderr), and knows when one can. Install it
+// before the level starts.
 struct NavBakeReport {
     std::function<void(NavSurface&)> onFailed;
+    std::function<void(NavSurface&)> onBaked;
 };
 
 class NavSurface : public Component {

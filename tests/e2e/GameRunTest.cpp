@@ -212,14 +212,19 @@ TEST(GameRun, RefusedRunLeavesProgressAloneAndCreatesNoStore) {
     }
 }
 
-TEST(GameRun, LevelWhoseMeshCannotBeBakedIsRefusedWithThree) {
+TEST(GameRun, LevelWhoseMeshCannotBeBakedIsRefusedWithThreeAndStoresNothing) {
     TempDir dir;
-    RunResult run = RunGame(dir, {"--headless", "--frames", "3", "--store", dir / "s.db", "--seed", "5",
+    std::string store = dir / "s.db";
+    Seed(store, {{"CurrentLevel", 7}, {"PlayerCoins", 4}});
+    // A reset launch would store level 1 as the level is created, before the bake fails.
+    RunResult run = RunGame(dir, {"--headless", "--frames", "3", "--store", store, "--seed", "-1",
                                   "--set", "NavSurface.agentRadius=2", "--dump", "dump.json"});
     EXPECT_EQ(run.exitCode, 3) << run.err;
     EXPECT_NE(run.err.find("navigation"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(std::filesystem::exists(dir / "dump.json"));
+    EXPECT_EQ(Stored(store, "CurrentLevel"), 7);
+    EXPECT_EQ(Stored(store, "PlayerCoins"), 4);
 }
 
 namespace {
