@@ -288,3 +288,12 @@ TEST(GameRun, RunOfNoFramesSaysNoMazeWasBuilt) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "level 5: no frame ran, so no maze was built\n");
 }
+
+TEST(GameRun, WindowedRunTakesItsScreenshotAfterTheDisplayCheck) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (DISPLAY unset); run under xvfb-run";
+    TempDir dir;
+    RunResult run = RunGame(dir, {"--frames", "3", "--dt", "0.02", "--screenshot", "s.png", "--at-frame",
+                                  "2", "--store", dir / "s.db", "--seed", "5"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir / "s.png").substr(1, 3), "PNG");
+}
