@@ -30,10 +30,11 @@ constexpr char kSqliteMagic[] = "SQLite format 3";  // first 16 bytes include th
 // Log size in pages (of 4 KiB) at which the background connection folds the log back into the
 // file; the library's own default, only moved off the committing connection.
 constexpr int kCheckpointPages = 1000;
-// The log starts over only once a checkpoint caught up with it, which a flood of sets keeps the
-// background checkpoint from doing. Past this size (about 40 MiB, thousands of sets without a
-// pause, which no game frame makes) the committing connection checkpoints itself.
-constexpr int kMaxLogPages = 10 * kCheckpointPages;
+// The log starts over only once a checkpoint caught up with it before a set begins, which a
+// flood of sets keeps the background checkpoint from doing. Past this size (thousands of sets
+// without a pause, which no game frame makes) the committing connection checkpoints itself:
+// little is left to copy by then, so that set waits about a millisecond.
+constexpr int kMaxLogPages = 4 * kCheckpointPages;
 constexpr char kCreatingInfix[] = ".creating-";  // temporary name of a store being made
 
 // What a look at an existing file found.
@@ -458,6 +459,13 @@ struct Store::Impl {
             return;
         }
         Configure(second);
+        // A connection learns that the file is in log mode on its first read; until then its
+        // checkpoints do nothing.
+        std::string mode;
+        if (QueryText(second, "PRAGMA journal_mode", mode) != SQLITE_OK || mode != "wal") {
+            sqlite3_close(second);
+            return;
+        }
         checkpointer = std::make_unique<Checkpointer>(second);
         sqlite3_wal_hook(db, OnLogCommitted, checkpointer.get());
     }
