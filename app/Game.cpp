@@ -94,6 +94,15 @@ int Game::Start() {
             return kExitNoDisplay;
         }
     }
+    _registry = std::make_unique<platform::ComponentRegistry>();
+    game::RegisterGame(*_registry);
+    {
+        // The scene data is checked on a scene of its own whose load is never ended, so no hook
+        // runs and nothing reads or writes progress; its faults are printed here.
+        platform::Scene check;
+        check.BeginLoad();
+        if (!Load(check)) return kExitSceneRefused;
+    }
     if (_options.storePath.empty()) {
         std::fprintf(stderr,
                      "progress store: no path: give --store FILE, or set XDG_DATA_HOME or HOME\n");
@@ -110,8 +119,6 @@ int Game::Start() {
     _store = std::move(opened.store);
     platform::Prefs::Install(_store.get());
 
-    _registry = std::make_unique<platform::ComponentRegistry>();
-    game::RegisterGame(*_registry);
     _scene = std::make_unique<platform::Scene>();
     // The maze bakes its mesh as the level starts; a level nobody can walk is refused like
     // refused scene data (the bake said why). Until the bake, what the level stores is held

@@ -144,6 +144,12 @@ TEST(GameRun, RefusedSceneDataExitsWithThreeAndLeavesTheStoreAlone) {
     EXPECT_NE(run.err.find("_mazeHeight"), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(store), before);
     EXPECT_FALSE(std::filesystem::exists(dir / "dump.json"));
+
+    // The scene data is checked before the store is opened: a refused run creates none.
+    RunResult fresh = RunGame(dir, {"--headless", "--store", dir / "fresh.db", "--scene", "missing.json"});
+    EXPECT_EQ(fresh.exitCode, 3) << fresh.err;
+    EXPECT_EQ(std::count(fresh.err.begin(), fresh.err.end(), '\n'), 1) << fresh.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "fresh.db"));
 }
 
 TEST(GameRun, GarbageStoreIsKeptBesideAndTheRunGoesOn) {
