@@ -204,16 +204,18 @@ TEST(GameRun, RefusedRunLeavesProgressAloneAndCreatesNoStore) {
         WriteBytes(dir / "bad.json", R"([{"t": 0, "type": "down"}])");
         std::string store = dir / "s.db";
         Seed(store, {{"CurrentLevel", 7}, {"PlayerCoins", 4}});
-        std::vector<std::string> args = c.args;
-        args.insert(args.end(), {"--seed", "-1"});
+        auto withStore = [&](const std::string& path) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--seed", "-1", "--store", path});
+            return args;
+        };
 
-        RunResult run = RunGame(dir, [&] { auto a = args; a.insert(a.end(), {"--store", store}); return a; }(), c.env);
+        RunResult run = RunGame(dir, withStore(store), c.env);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_EQ(Stored(store, "CurrentLevel"), 7);
         EXPECT_EQ(Stored(store, "PlayerCoins"), 4);
 
-        args.insert(args.end(), {"--store", dir / "fresh.db"});
-        EXPECT_EQ(RunGame(dir, args, c.env).exitCode, c.exitCode);
+        EXPECT_EQ(RunGame(dir, withStore(dir / "fresh.db"), c.env).exitCode, c.exitCode);
         EXPECT_FALSE(std::filesystem::exists(dir / "fresh.db"));
     }
 }
