@@ -46,7 +46,7 @@ const OptionInfo* FindOption(std::string_view name) {
 
 struct IntResult {
     std::optional<int> value;
-    bool tooLarge = false;  // a whole number, but outside the range of int
+    bool tooLarge = false;  // a whole number, but beyond the range of int (either sign)
 };
 
 // Whole-string integer, no sign games, no trailing text.
@@ -158,6 +158,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
             return bad(std::string(info->name) + ": " + Quote(value) + " is not " + expected);
         };
         auto badInt = [&](const IntResult& n, const char* expected) {
+            if (n.tooLarge && value.starts_with("-")) {
+                return bad(std::string(info->name) + ": " + Quote(value) + " is too small (at least " +
+                           std::to_string(std::numeric_limits<int>::min()) + ")");
+            }
             if (n.tooLarge) {
                 return bad(std::string(info->name) + ": " + Quote(value) + " is too large (at most " +
                            std::to_string(std::numeric_limits<int>::max()) + ")");

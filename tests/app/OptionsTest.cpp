@@ -107,7 +107,7 @@ TEST(Options, RefusesMalformedArgumentsNamingOptionAndValue) {
         {{"--bogus"}, {"--bogus"}},
         {{"--frames", "99999999999"}, {"--frames", "99999999999", "too large"}},
         {{"--at-frame", "99999999999"}, {"--at-frame", "too large"}},
-        {{"--seed", "-99999999999"}, {"--seed", "too large"}},
+        {{"--seed", "-99999999999"}, {"--seed", "too small"}},
         {{"--frames", "-99999999999"}, {"--frames", ">= 0"}},
         // Pairs that cannot be honoured are refused before anything runs.
         {{"--headless", "--screenshot", "s.png"}, {"--screenshot", "--headless"}},
