@@ -35,6 +35,7 @@ constexpr int kCheckpointPages = 1000;
 // without a pause, which no game frame makes) the committing connection checkpoints itself:
 // little is left to copy by then, so that set waits about a millisecond.
 constexpr int kMaxLogPages = 4 * kCheckpointPages;
+constexpr int kRequestStepPages = kCheckpointPages / 4;  // growth between two wake-ups
 constexpr char kCreatingInfix[] = ".creating-";  // temporary name of a store being made
 
 // What a look at an existing file found.
@@ -394,7 +395,19 @@ public:
         _thread.join();
         sqlite3_close(_db);
     }
-    void Request() {
+    // Called on the committing connection's thread with the log's size in pages. Once past the
+    // threshold the checkpointer is woken again only every kRequestStepPages, so a burst of sets
+    // does not keep it busy (and fsyncing) without pause.
+    void Committed(int pages) {
+        if (pages < kCheckpointPages) {
+            _lastRequestPages = 0;
+            return;
+        }
+        if (_lastRequestPages != 0 && pages >= _lastRequestPages &&
+            pages < _lastRequestPages + kRequestStepPages) {
+            return;
+        }
+        _lastRequestPages = pages;
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _requested = true;
@@ -420,14 +433,15 @@ private:
     std::condition_variable _wake;
     bool _stop = false;
     bool _requested = false;
+    int _lastRequestPages = 0;  // committing thread only
     std::thread _thread;  // last: starts once the fields above exist
 };
 
 int OnLogCommitted(void* checkpointer, sqlite3* db, const char* schema, int pages) {
     if (pages >= kMaxLogPages) {
         sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    } else if (pages >= kCheckpointPages) {
-        static_cast<Checkpointer*>(checkpointer)->Request();
+    } else {
+        static_cast<Checkpointer*>(checkpointer)->Committed(pages);
     }
     return SQLITE_OK;
 }
