@@ -165,8 +165,11 @@ private:
     SceneObject& CloneTree(const SceneObject& source, Transform* parent);
     void DetachFromParent(SceneObject& object);
     void EndBusy();
+    // Runs fn on every started, enabled component of an active object whose type defines
+    // `hook`, in scene order.
     template <class Fn>
-    void ForEachEnabled(Fn&& fn);
+    void ForEachEnabled(Component::Hook hook, Fn&& fn);
+    void RebuildHookLists();
     void RunPendingStarts();
     void FreeDestroyed();
     void DestroyAllForReload();
@@ -177,6 +180,10 @@ private:
     std::vector<SceneObject*> _templateRoots;
     mutable std::vector<SceneObject*> _ordered;           // live non-template, scene order
     std::vector<Component*> _hookSnapshot;
+    // Per hook bit (physics step, frame, after frame): the components whose type may define
+    // it, active or not, in scene order. Rebuilt when the order or the components change.
+    std::vector<Component*> _hookLists[3];
+    mutable bool _hookListsDirty = true;
     std::vector<Component*> _pendingStarts;
     mutable bool _orderDirty = true;
     mutable int _busy = 0;  // hooks or routines running: freeing waits until they return
