@@ -93,6 +93,7 @@ private:
     SceneObject* _object = nullptr;
     std::uint8_t _hooks = kAllHooks;  // see HookMask()
     bool _hooksKnown = false;         // _hooks taken from what is known of the type
+    bool _listed = false;             // in the scene's dispatch lists of its hooks
     bool _enabled = true;
     bool _created = false;
     bool _started = false;

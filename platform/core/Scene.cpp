@@ -212,10 +212,10 @@ void Scene::Destroy(SceneObject& object) {
     for (SceneObject* o : subtree) {
         for (std::size_t i = 0; i < o->_components.size(); ++i) {
             Component& c = *o->_components[i];
-            if (hooks && c._enabledHookDelivered) {
-                c._enabledHookDelivered = false;
-                c.OnDisable();
-            }
+            const bool disable = hooks && c._enabledHookDelivered;
+            c._enabledHookDelivered = false;
+            UpdateDispatch(c);
+            if (disable) c.OnDisable();
             _routines->StopAllOf(c);
         }
     }
@@ -263,15 +263,18 @@ void Scene::RefreshComponent(Component& c, bool endRoutinesIfInactive) {
         }
         if (c._enabled && !c._enabledHookDelivered && c.IsAlive() && o.ActiveInHierarchy()) {
             c._enabledHookDelivered = true;
+            UpdateDispatch(c);
             c.OnEnable();
             if (!c._started) QueueStart(c);
         } else if (!c._enabled && c._enabledHookDelivered) {
             c._enabledHookDelivered = false;
+            UpdateDispatch(c);
             c.OnDisable();
         }
     } else {
         if (c._enabledHookDelivered) {
             c._enabledHookDelivered = false;
+            UpdateDispatch(c);
             c.OnDisable();
         }
         if (endRoutinesIfInactive) _routines->StopAllOf(c);
@@ -304,6 +307,7 @@ void Scene::RunPendingStarts() {
         c->_startPending = false;
         if (c->_started || !c->IsAlive() || !c->IsActiveAndEnabled()) continue;
         c->_started = true;
+        UpdateDispatch(*c);
         c->OnStart();
     }
     _pendingStarts.clear();
@@ -321,6 +325,7 @@ void Scene::RebuildOrder() const {
     } walk{_ordered};
     for (SceneObject* root : _roots)
         if (!root->_destroyed) walk.Visit(*root);
+    for (std::size_t i = 0; i < _ordered.size(); ++i) _ordered[i]->_orderIndex = i;
     _orderDirty = false;
     _hookListsDirty = true;
 }
@@ -331,21 +336,62 @@ constexpr Component::Hook kHooks[] = {Component::kPhysicsStepHook, Component::kF
 int HookIndex(Component::Hook hook) {
     return hook == Component::kPhysicsStepHook ? 0 : hook == Component::kFrameHook ? 1 : 2;
 }
+
+bool WantsDispatch(const Component& c, const SceneObject& o) {
+    return c.IsAlive() && !o.IsDestroyed() && !o.IsTemplate();
+}
+
+// A component's index among its object's components.
+std::size_t IndexOnObject(const Component& c) {
+    const auto& components = c.Object().Components();
+    std::size_t i = 0;
+    while (i < components.size() && components[i].get() != &c) ++i;
+    return i;
+}
 }  // namespace
 
 void Scene::RebuildHookLists() {
     RebuildOrder();
     for (auto& list : _hookLists) list.clear();
     for (SceneObject* o : _ordered) {
-        if (o->_destroyed) continue;
         for (auto& c : o->_components) {
+            c->_listed = c->_started && c->_enabledHookDelivered && WantsDispatch(*c, *o);
+            if (!c->_listed) continue;
             const std::uint8_t mask = c->HookMask();
-            if (!mask) continue;
             for (int h = 0; h < 3; ++h)
                 if (mask & kHooks[h]) _hookLists[h].push_back(c.get());
         }
     }
     _hookListsDirty = false;
+}
+
+void Scene::UpdateDispatch(Component& c) {
+    SceneObject& o = *c._object;
+    const bool want = c._started && c._enabledHookDelivered && WantsDispatch(c, o);
+    if (want == c._listed) return;
+    // With the order stale no place can be found: the next pass rebuilds the lists whole and
+    // sets every component's _listed.
+    if (_orderDirty || _hookListsDirty) {
+        _hookListsDirty = true;
+        return;
+    }
+    c._listed = want;
+    const std::uint8_t mask = c.HookMask();
+    // Scene order: the object's place, then the component's place on it.
+    auto key = [](const Component* x) {
+        return std::pair<std::size_t, std::size_t>(x->_object->_orderIndex, IndexOnObject(*x));
+    };
+    for (int h = 0; h < 3; ++h) {
+        if (!(mask & kHooks[h])) continue;
+        std::vector<Component*>& list = _hookLists[h];
+        if (want) {
+            auto at = std::lower_bound(list.begin(), list.end(), key(&c),
+                                       [&](const Component* listed, const auto& k) { return key(listed) < k; });
+            list.insert(at, &c);
+        } else if (auto it = std::find(list.begin(), list.end(), &c); it != list.end()) {
+            list.erase(it);
+        }
+    }
 }
 
 template <class Fn>

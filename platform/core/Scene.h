@@ -170,6 +170,9 @@ private:
     template <class Fn>
     void ForEachEnabled(Component::Hook hook, Fn&& fn);
     void RebuildHookLists();
+    // Puts the component into, or takes it out of, the dispatch lists after its started,
+    // enabled or active state changed.
+    void UpdateDispatch(Component& component);
     void RunPendingStarts();
     void FreeDestroyed();
     void DestroyAllForReload();
@@ -180,8 +183,9 @@ private:
     std::vector<SceneObject*> _templateRoots;
     mutable std::vector<SceneObject*> _ordered;           // live non-template, scene order
     std::vector<Component*> _hookSnapshot;
-    // Per hook bit (physics step, frame, after frame): the components whose type may define
-    // it, active or not, in scene order. Rebuilt when the order or the components change.
+    // Per hook bit (physics step, frame, after frame): the started components with OnEnable
+    // delivered (enabled, on an active object) whose type may define it, in scene order.
+    // Kept by UpdateDispatch as states change; rebuilt whole after the order changed.
     std::vector<Component*> _hookLists[3];
     mutable bool _hookListsDirty = true;
     std::vector<Component*> _pendingStarts;

@@ -97,6 +97,7 @@ private:
     bool _isTemplate = false;
     bool _destroyed = false;
     bool _survivesReload = false;
+    std::size_t _orderIndex = 0;  // position in the scene order, valid while it is not dirty
     Transform _transform{*this};
     std::vector<std::unique_ptr<Component>> _components;
 };

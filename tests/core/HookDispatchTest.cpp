@@ -135,6 +135,31 @@ TEST(HookDispatch, ComponentAddedToAnEarlierObjectRunsInSceneOrder) {
                    "First.AfterFrame", "Second.AfterFrame"}));
 }
 
+TEST(HookDispatch, ComponentsBackFromInactivityOrDisablingTakeTheirPlaceInSceneOrder) {
+    Scene scene;
+    coretest::LogScope logScope;
+    Log& log = logScope.log;
+    auto& a = scene.CreateObject("A");
+    AddProbe(a);
+    auto& b = scene.CreateObject("B", &a.GetTransform());
+    AddProbe(b);
+    auto& c = AddProbe(scene.CreateObject("C"));
+    auto& d = AddProbe(scene.CreateObject("D"));
+    scene.Frame(Clock::kPhysicsStep);
+    a.SetActive(false);
+    c.SetEnabled(false);
+    scene.Frame(0.0f);
+    d.SetEnabled(false);
+    a.SetActive(true);
+    c.SetEnabled(true);
+    d.SetEnabled(true);
+    log.clear();
+    scene.Frame(Clock::kPhysicsStep);
+    EXPECT_EQ(Filter(log, {"Physics", "Frame"}),
+              (Log{"A.Physics", "B.Physics", "C.Physics", "D.Physics", "A.Frame", "B.Frame",
+                   "C.Frame", "D.Frame"}));
+}
+
 TEST(HookDispatch, EachTypeGetsEveryFrameTheHooksItDefinesOrInherits) {
     Scene scene;
     auto& plain = scene.CreateObject("Plain").AddComponent<Plain>();
