@@ -20,6 +20,13 @@ std::unordered_map<std::type_index, std::string>& TypeNames() {
     return names;
 }
 
+// Per type, the per-step hooks not yet seen to run their empty base version. A type's
+// overrides are fixed, so what one component of it showed holds for all of them.
+std::unordered_map<std::type_index, std::uint8_t>& TypeHooks() {
+    static std::unordered_map<std::type_index, std::uint8_t> hooks;
+    return hooks;
+}
+
 std::string Demangle(const char* mangled) {
     int status = 0;
     char* text = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
@@ -47,6 +54,27 @@ void SetComponentFactory(Component& component, Component* (*factory)()) {
 }
 
 Component::~Component() = default;
+
+void Component::OnPhysicsStep() { BaseHookRan(kPhysicsStepHook); }
+void Component::OnFrame() { BaseHookRan(kFrameHook); }
+void Component::OnAfterFrame() { BaseHookRan(kAfterFrameHook); }
+
+std::uint8_t Component::HookMask() {
+    if (!_hooksKnown) {
+        _hooksKnown = true;
+        auto [it, added] = TypeHooks().try_emplace(std::type_index(typeid(*this)), kAllHooks);
+        _hooks = it->second;
+    }
+    return _hooks;
+}
+
+void Component::BaseHookRan(Hook hook) {
+    const auto bit = static_cast<std::uint8_t>(hook);
+    if (!(HookMask() & bit)) return;
+    _hooks = static_cast<std::uint8_t>(_hooks & ~bit);
+    auto [it, added] = TypeHooks().try_emplace(std::type_index(typeid(*this)), kAllHooks);
+    it->second = static_cast<std::uint8_t>(it->second & ~bit);
+}
 
 Transform& Component::GetTransform() const { return _object->GetTransform(); }
 

@@ -5,6 +5,7 @@
 // OnPhysicsStep/OnAfterFrame/OnTriggerEnter and pointer handlers. OnCreate runs once, when the
 // object is first active in the hierarchy (also for a disabled component); OnStart runs once,
 // before the component's first physics step or frame. Components are owned by their object.
+#include <cstdint>
 #include <string>
 #include <typeinfo>
 
@@ -42,9 +43,15 @@ public:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnFrame() {}
-    virtual void OnAfterFrame() {}
+    // The per-step hooks. The scene calls each only on components whose type defines it: the
+    // empty base version records, when it first runs, that the type does not, and the scene
+    // stops calling it on that type. So an override must not call the base version.
+    virtual void OnPhysicsStep();
+    virtual void OnFrame();
+    virtual void OnAfterFrame();
+    // The per-step hooks as bits (engine-internal: the scene's dispatch lists).
+    enum Hook : std::uint8_t { kPhysicsStepHook = 1, kFrameHook = 2, kAfterFrameHook = 4 };
+    static constexpr std::uint8_t kAllHooks = kPhysicsStepHook | kFrameHook | kAfterFrameHook;
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& /*other*/) {}
@@ -79,7 +86,14 @@ private:
     friend class SceneObject;
     friend class Scene;
     friend void SetComponentFactory(Component& component, Component* (*factory)());
+    // The per-step hooks this component's type may define: those whose base version has not
+    // been seen to run for any component of the type.
+    std::uint8_t HookMask();
+    void BaseHookRan(Hook hook);
     SceneObject* _object = nullptr;
+    std::uint8_t _hooks = kAllHooks;  // see HookMask()
+    bool _hooksKnown = false;         // _hooks taken from what is known of the type
+    bool _listed = false;             // in the scene's dispatch lists of its hooks
     bool _enabled = true;
     bool _created = false;
     bool _started = false;

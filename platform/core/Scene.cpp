@@ -74,6 +74,7 @@ Scene::~Scene() {
     // reach services, so routines go first and services last.
     _routines->EndAll();
     _hookSnapshot.clear();
+    for (auto& list : _hookLists) list.clear();
     _pendingStarts.clear();
     _ordered.clear();
     _roots.clear();
@@ -92,6 +93,7 @@ SceneObject& Scene::NewObject(std::string name, Transform* parent, bool isTempla
     if (parent) {
         object._transform._parent = parent;
         parent->_children.push_back(&object._transform);
+        object._activeInHierarchy = parent->Object()._activeInHierarchy;
     } else if (object._isTemplate) {
         _templateRoots.push_back(&object);
     } else {
@@ -135,6 +137,7 @@ SceneObject& Scene::CloneTree(const SceneObject& source, Transform* parent) {
         to._tag = from._tag;
         to._layer = from._layer;
         to._activeSelf = from._activeSelf;
+        to.UpdateActiveInHierarchy();
         to._transform._localPosition = from._transform._localPosition;
         to._transform._localRotation = from._transform._localRotation;
         to._transform._localScale = from._transform._localScale;
@@ -202,14 +205,17 @@ void Scene::Destroy(SceneObject& object) {
     const bool hooks = !_loading && !object._isTemplate;
     // Marked first: from here on the objects read as inactive, so nothing a hook does below
     // can bring them back to life.
-    for (SceneObject* o : subtree) o->_destroyed = true;
+    for (SceneObject* o : subtree) {
+        o->_destroyed = true;
+        o->_activeInHierarchy = false;
+    }
     for (SceneObject* o : subtree) {
         for (std::size_t i = 0; i < o->_components.size(); ++i) {
             Component& c = *o->_components[i];
-            if (hooks && c._enabledHookDelivered) {
-                c._enabledHookDelivered = false;
-                c.OnDisable();
-            }
+            const bool disable = hooks && c._enabledHookDelivered;
+            c._enabledHookDelivered = false;
+            UpdateDispatch(c);
+            if (disable) c.OnDisable();
             _routines->StopAllOf(c);
         }
     }
@@ -233,6 +239,8 @@ void Scene::FreeDestroyed() {
     _hasDestroyed = false;
     std::erase_if(_pendingStarts, [](Component* c) { return c->_object->_destroyed; });
     _hookSnapshot.clear();
+    for (auto& list : _hookLists) list.clear();
+    _hookListsDirty = true;
     std::vector<std::unique_ptr<SceneObject>> dead;
     for (auto& o : _objects)
         if (o->_destroyed) dead.push_back(std::move(o));
@@ -255,15 +263,18 @@ void Scene::RefreshComponent(Component& c, bool endRoutinesIfInactive) {
         }
         if (c._enabled && !c._enabledHookDelivered && c.IsAlive() && o.ActiveInHierarchy()) {
             c._enabledHookDelivered = true;
+            UpdateDispatch(c);
             c.OnEnable();
             if (!c._started) QueueStart(c);
         } else if (!c._enabled && c._enabledHookDelivered) {
             c._enabledHookDelivered = false;
+            UpdateDispatch(c);
             c.OnDisable();
         }
     } else {
         if (c._enabledHookDelivered) {
             c._enabledHookDelivered = false;
+            UpdateDispatch(c);
             c.OnDisable();
         }
         if (endRoutinesIfInactive) _routines->StopAllOf(c);
@@ -296,6 +307,7 @@ void Scene::RunPendingStarts() {
         c->_startPending = false;
         if (c->_started || !c->IsAlive() || !c->IsActiveAndEnabled()) continue;
         c->_started = true;
+        UpdateDispatch(*c);
         c->OnStart();
     }
     _pendingStarts.clear();
@@ -313,26 +325,97 @@ void Scene::RebuildOrder() const {
     } walk{_ordered};
     for (SceneObject* root : _roots)
         if (!root->_destroyed) walk.Visit(*root);
+    for (std::size_t i = 0; i < _ordered.size(); ++i) _ordered[i]->_orderIndex = i;
     _orderDirty = false;
+    _hookListsDirty = true;
+}
+
+namespace {
+constexpr Component::Hook kHooks[] = {Component::kPhysicsStepHook, Component::kFrameHook,
+                                      Component::kAfterFrameHook};
+int HookIndex(Component::Hook hook) {
+    return hook == Component::kPhysicsStepHook ? 0 : hook == Component::kFrameHook ? 1 : 2;
+}
+
+bool WantsDispatch(const Component& c, const SceneObject& o) {
+    return c.IsAlive() && !o.IsDestroyed() && !o.IsTemplate();
+}
+
+// A component's index among its object's components.
+std::size_t IndexOnObject(const Component& c) {
+    const auto& components = c.Object().Components();
+    std::size_t i = 0;
+    while (i < components.size() && components[i].get() != &c) ++i;
+    return i;
+}
+}  // namespace
+
+void Scene::RebuildHookLists() {
+    RebuildOrder();
+    for (auto& list : _hookLists) list.clear();
+    for (SceneObject* o : _ordered) {
+        for (auto& c : o->_components) {
+            c->_listed = c->_started && c->_enabledHookDelivered && WantsDispatch(*c, *o);
+            if (!c->_listed) continue;
+            const std::uint8_t mask = c->HookMask();
+            for (int h = 0; h < 3; ++h)
+                if (mask & kHooks[h]) _hookLists[h].push_back(c.get());
+        }
+    }
+    _hookListsDirty = false;
+}
+
+void Scene::UpdateDispatch(Component& c) {
+    SceneObject& o = *c._object;
+    const bool want = c._started && c._enabledHookDelivered && WantsDispatch(c, o);
+    if (want == c._listed) return;
+    // With the order stale no place can be found: the next pass rebuilds the lists whole and
+    // sets every component's _listed.
+    if (_orderDirty || _hookListsDirty) {
+        _hookListsDirty = true;
+        return;
+    }
+    c._listed = want;
+    const std::uint8_t mask = c.HookMask();
+    // Scene order: the object's place, then the component's place on it.
+    auto key = [](const Component* x) {
+        return std::pair<std::size_t, std::size_t>(x->_object->_orderIndex, IndexOnObject(*x));
+    };
+    for (int h = 0; h < 3; ++h) {
+        if (!(mask & kHooks[h])) continue;
+        std::vector<Component*>& list = _hookLists[h];
+        if (want) {
+            auto at = std::lower_bound(list.begin(), list.end(), key(&c),
+                                       [&](const Component* listed, const auto& k) { return key(listed) < k; });
+            list.insert(at, &c);
+        } else if (auto it = std::find(list.begin(), list.end(), &c); it != list.end()) {
+            list.erase(it);
+        }
+    }
 }
 
 template <class Fn>
-void Scene::ForEachEnabled(Fn&& fn) {
+void Scene::ForEachEnabled(Component::Hook hook, Fn&& fn) {
     RebuildOrder();
+    if (_hookListsDirty) RebuildHookLists();
+    std::vector<Component*>& list = _hookLists[HookIndex(hook)];
     // Snapshot in scene order, reused between frames; anything that becomes inactive,
-    // disabled or destroyed during the pass is skipped when its turn comes.
+    // disabled or destroyed during the pass is skipped when its turn comes. Nothing is freed
+    // during a frame, so every listed component is still in memory.
     _hookSnapshot.clear();
-    for (SceneObject* o : _ordered) {
-        if (!o->ActiveInHierarchy()) continue;
-        for (auto& c : o->_components)
-            if (c->_enabled && c->_started) _hookSnapshot.push_back(c.get());
-    }
+    for (Component* c : list)
+        if (c->_enabled && c->_started && c->_object->_activeInHierarchy) _hookSnapshot.push_back(c);
+    bool baseRan = false;
     for (std::size_t i = 0; i < _hookSnapshot.size(); ++i) {
         Component* c = _hookSnapshot[i];
-        if (!c->IsAlive() || !c->_enabled || !c->_object->ActiveInHierarchy()) continue;
+        if (!c->IsAlive() || !c->_enabled || !c->_object->_activeInHierarchy) continue;
         fn(*c);
+        baseRan |= !(c->_hooks & hook);
     }
     _hookSnapshot.clear();
+    // A type seen not to define the hook leaves the list. Hooks never rebuild the lists (only
+    // this pass does), so `list` is the one the snapshot came from.
+    if (baseRan) std::erase_if(list, [hook](Component* c) { return !(c->HookMask() & hook); });
 }
 
 // Loading and reload --------------------------------------------------------------------------
@@ -441,7 +524,7 @@ void Scene::Frame(float dt) {
             _clock._physicsStepCount++;
             RunPendingStarts();
             _clock._inPhysicsStep = true;
-            ForEachEnabled([](Component& c) { c.OnPhysicsStep(); });
+            ForEachEnabled(Component::kPhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); });
             _routines->RunPhase(RoutineRunner::Phase::PhysicsStep);
             for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->AfterPhysicsStep(*this);
             _clock._inPhysicsStep = false;
@@ -449,9 +532,9 @@ void Scene::Frame(float dt) {
         if (_clock._accumulator + kStepSlack >= step) _clock._accumulator = 0.0;  // dropped
 
         RunPendingStarts();
-        ForEachEnabled([](Component& c) { c.OnFrame(); });
+        ForEachEnabled(Component::kFrameHook, [](Component& c) { c.OnFrame(); });
         _routines->RunPhase(RoutineRunner::Phase::Frame);
-        ForEachEnabled([](Component& c) { c.OnAfterFrame(); });
+        ForEachEnabled(Component::kAfterFrameHook, [](Component& c) { c.OnAfterFrame(); });
         for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->Draw(*this);
     }
     FreeDestroyed();

@@ -165,8 +165,14 @@ private:
     SceneObject& CloneTree(const SceneObject& source, Transform* parent);
     void DetachFromParent(SceneObject& object);
     void EndBusy();
+    // Runs fn on every started, enabled component of an active object whose type defines
+    // `hook`, in scene order.
     template <class Fn>
-    void ForEachEnabled(Fn&& fn);
+    void ForEachEnabled(Component::Hook hook, Fn&& fn);
+    void RebuildHookLists();
+    // Puts the component into, or takes it out of, the dispatch lists after its started,
+    // enabled or active state changed.
+    void UpdateDispatch(Component& component);
     void RunPendingStarts();
     void FreeDestroyed();
     void DestroyAllForReload();
@@ -177,6 +183,11 @@ private:
     std::vector<SceneObject*> _templateRoots;
     mutable std::vector<SceneObject*> _ordered;           // live non-template, scene order
     std::vector<Component*> _hookSnapshot;
+    // Per hook bit (physics step, frame, after frame): the started components with OnEnable
+    // delivered (enabled, on an active object) whose type may define it, in scene order.
+    // Kept by UpdateDispatch as states change; rebuilt whole after the order changed.
+    std::vector<Component*> _hookLists[3];
+    mutable bool _hookListsDirty = true;
     std::vector<Component*> _pendingStarts;
     mutable bool _orderDirty = true;
     mutable int _busy = 0;  // hooks or routines running: freeing waits until they return

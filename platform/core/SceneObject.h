@@ -1,7 +1,8 @@
 #pragma once
 // An object of the scene: id (from the scene file), name, tag, physics layer, own active
 // flag, a Transform and components in order. Active in the hierarchy = own flag and every
-// parent's. Objects are created, cloned and destroyed only through the Scene, which owns them.
+// parent's, kept up to date by every change of a flag or of the parent, so reading it costs
+// nothing. Objects are created, cloned and destroyed only through the Scene, which owns them.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,7 +34,7 @@ public:
     void SetLayer(int layer);
 
     bool ActiveSelf() const { return _activeSelf; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return _activeInHierarchy; }
     // Runs OnCreate/OnEnable (becoming active) or OnDisable (becoming inactive) on the
     // components of this object and its descendants whose activity changes; deactivation
     // ends their routines. Safe inside hooks.
@@ -82,15 +83,21 @@ public:
 
 private:
     friend class Scene;
+    friend class Transform;
+    // Recomputes the kept activity of this object from its flags and its parent's, and of its
+    // descendants when it changed.
+    void UpdateActiveInHierarchy();
     Scene* _scene;
     std::string _id;
     std::string _name;
     std::string _tag = "Untagged";
     int _layer = 0;
     bool _activeSelf = true;
+    bool _activeInHierarchy = true;  // own flag, not destroyed, and the parent's kept value
     bool _isTemplate = false;
     bool _destroyed = false;
     bool _survivesReload = false;
+    std::size_t _orderIndex = 0;  // position in the scene order, valid while it is not dirty
     Transform _transform{*this};
     std::vector<std::unique_ptr<Component>> _components;
 };

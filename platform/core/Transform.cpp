@@ -26,7 +26,20 @@ std::weak_ptr<char> Transform::LifeToken() const { return _object->LifeToken(); 
 void Transform::Touched() {
     ++gGlobalVersion;
     ++_version;
+    NotifyWatchers();
     for (Transform* child : _children) child->Touched();
+}
+
+void Transform::NotifyWatchers() {
+    // Index loop: a watcher is told only to set a mark, but stays safe if it unwatches.
+    for (std::size_t i = 0; i < _watchers.size(); ++i) _watchers[i]->TransformChanged();
+}
+
+void Transform::AddWatcher(TransformWatcher& watcher) { _watchers.push_back(&watcher); }
+
+void Transform::RemoveWatcher(TransformWatcher& watcher) {
+    auto it = std::find(_watchers.begin(), _watchers.end(), &watcher);
+    if (it != _watchers.end()) _watchers.erase(it);
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -119,6 +132,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     }
     Touched();
     scene.NotifyStructureChanged();
+    _object->UpdateActiveInHierarchy();
     if (wasActive != _object->ActiveInHierarchy()) scene.RefreshActivity(*_object);
 }
 

@@ -2,7 +2,8 @@
 // Placement of a scene object: local position, rotation and scale relative to its parent,
 // with ordered children. World values are computed from the parent chain. Every change bumps
 // Version() of this transform and its descendants, and the global version, so systems that
-// mirror transforms (physics, rendering) can resync only what moved.
+// mirror transforms (rendering) can resync only what moved; watchers (physics) are told of
+// each change at once, so they never have to compare what did not move.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,6 +15,17 @@ namespace platform {
 class SceneObject;
 
 enum class Space { Self, World };
+
+// Told of every change of a transform's world placement (a write to it or to an ancestor,
+// a re-parenting) and of its object's layer. Engine-internal: a system that mirrors objects
+// keeps a change mark with it. A watcher removes itself before it or the transform goes.
+class TransformWatcher {
+public:
+    virtual void TransformChanged() = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 class Transform {
 public:
@@ -69,9 +81,17 @@ public:
     std::uint64_t Version() const { return _version; }
     static std::uint64_t GlobalVersion();
 
+    // Engine-internal: adds or removes a watcher (see TransformWatcher). Adding one twice
+    // tells it twice.
+    void AddWatcher(TransformWatcher& watcher);
+    void RemoveWatcher(TransformWatcher& watcher);
+
 private:
     friend class Scene;
+    friend class SceneObject;
     void Touched();
+    void NotifyWatchers();
+    std::vector<TransformWatcher*> _watchers;
     SceneObject* _object;
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;

@@ -4,13 +4,10 @@
 
 namespace platform {
 
-void BoxCollider::SetSize(const Vec3& localSize) {
-    size = localSize;
-    MarkShapeChanged();
-}
+void BoxCollider::SetSize(const Vec3& localSize) { size = localSize; }
 
 Vec3 BoxCollider::WorldHalfExtents() const {
-    return glm::abs(GetTransform().LossyScale() * size) * 0.5f;
+    return glm::abs(GetTransform().LossyScale() * Size()) * 0.5f;
 }
 
 void BoxCollider::DeclareFields(FieldVisitor& v) {

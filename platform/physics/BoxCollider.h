@@ -7,8 +7,9 @@ namespace platform {
 
 class BoxCollider : public Collider {
 public:
-    Vec3 size{1.0f, 1.0f, 1.0f};  // local edge lengths, >= 0
+    ShapeField<Vec3> size{*this, Vec3(1.0f)};  // local edge lengths, >= 0
 
+    Vec3 Size() const { return size; }
     void SetSize(const Vec3& localSize);
     ColliderShape Shape() const override { return ColliderShape::Box; }
     // World half extents along the box's own axes: |lossy scale| * size / 2.

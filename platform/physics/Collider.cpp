@@ -5,15 +5,9 @@
 
 namespace platform {
 
-void Collider::SetCenter(const Vec3& localCenter) {
-    center = localCenter;
-    MarkShapeChanged();
-}
+void Collider::SetCenter(const Vec3& localCenter) { center = localCenter; }
 
-void Collider::SetIsTrigger(bool trigger) {
-    isTrigger = trigger;
-    MarkShapeChanged();
-}
+void Collider::SetIsTrigger(bool trigger) { isTrigger = trigger; }
 
 Vec3 Collider::WorldCenter() const { return GetTransform().TransformPoint(center); }
 

@@ -5,22 +5,46 @@
 // world transform: position, rotation and lossy scale. Queries filter by the object's layer.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Transform.h"
 
 namespace platform {
 
+class Collider;
 class PhysicsWorld;
 
 enum class ColliderShape { Box, Sphere };
 
-class Collider : public Component {
+// A shape field of a collider. Every assignment tells the collision world, so the next query
+// sees it however the field is written; reads convert to the value. Only a reference taken
+// from it writes without telling: the scene loader and cloning write so, before the collider
+// registers, and registering reads every field.
+template <class T>
+class ShapeField {
 public:
-    // Scene-set fields. Queries see an edit of them (or of the object's layer) at once when it
-    // is made through a setter, when the collider was added since the last physics step, or
-    // when its transform moved; otherwise from the next physics step on.
-    Vec3 center{0.0f};     // local offset of the shape's centre
-    bool isTrigger = false;  // triggers report entries and are skipped by ray casts by default
+    ShapeField(Collider& owner, const T& value) : _owner(&owner), _value(value) {}
+    ShapeField(const ShapeField&) = delete;
+    ShapeField& operator=(const ShapeField& other) { return *this = other._value; }
+    ShapeField& operator=(const T& value);
+
+    const T& Get() const { return _value; }
+    operator const T&() const { return _value; }
+    operator T&() { return _value; }  // the field visitor's way in; see above
+    bool operator==(const T& value) const { return _value == value; }
+
+private:
+    Collider* _owner;  // the collider this field belongs to
+    T _value;
+};
+
+class Collider : public Component, private TransformWatcher {
+public:
+    // Scene-set fields. Queries see every edit of them, of the transform and of the object's
+    // layer at once.
+    ShapeField<Vec3> center{*this, Vec3(0.0f)};  // local offset of the shape's centre
+    ShapeField<bool> isTrigger{*this, false};  // triggers report entries; ray casts skip them by default
 
     bool IsTrigger() const { return isTrigger; }
+    Vec3 Center() const { return center; }
     void SetCenter(const Vec3& localCenter);
     void SetIsTrigger(bool trigger);
     virtual ColliderShape Shape() const = 0;
@@ -41,8 +65,19 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    template <class T>
+    friend class ShapeField;
+    // The transform moved (or the layer changed) while registered.
+    void TransformChanged() override { MarkShapeChanged(); }
     PhysicsWorld* _world = nullptr;  // set while registered
     int _proxy = -1;                 // the world's slot for this collider
 };
+
+template <class T>
+ShapeField<T>& ShapeField<T>::operator=(const T& value) {
+    _value = value;
+    _owner->MarkShapeChanged();
+    return *this;
+}
 
 }  // namespace platform

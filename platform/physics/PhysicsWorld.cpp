@@ -1,12 +1,14 @@
 // The collision world. Sections:
 //   1. proxies: the world-space copy of each registered collider, kept in a bounding volume
-//      tree per layer (the library's dynamic AABB tree) and resynced only when its transform
-//      moved. One tree per layer lets a query skip every layer outside its mask: a sight
-//      query for units never walks the thousands of walls;
+//      tree per layer (the library's dynamic AABB tree) and resynced only when its change
+//      mark is set: its transform (or an ancestor) moved, its layer or a shape field changed.
+//      One tree per layer lets a query skip every layer outside its mask: a sight query for
+//      units never walks the thousands of walls;
 //   2. exact shape tests (ray against box and sphere, sphere and box overlaps);
 //   3. queries (our own walks over the tree, with reused stacks: no heap allocation);
 //   4. character bodies;
-//   5. the physics step: resync, bodies, trigger entries.
+//   5. the physics step: resync, bodies, trigger entries (only pairs of marked colliders are
+//      tested again; the others' overlaps cannot have changed).
 #include "platform/physics/PhysicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -15,6 +17,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 #include "platform/core/SceneObject.h"
@@ -48,10 +51,7 @@ struct Proxy {
     btDbvtNode* leaf = nullptr;
     std::uint64_t seq = 0;         // registration number; orders every result
     ColliderShape shape = ColliderShape::Box;
-    // Local fields the world shape was computed from.
-    Vec3 localCenter{0.0f};
-    Vec3 localSize{0.0f};
-    float localRadius = 0.0f;
+    bool queued = false;           // listed in `dirty`: queries resync it first
     bool moved = false;            // moved since registration: its tree volume is widened
     int treeLayer = -1;            // the layer tree holding `leaf`
     // Filters, copied so that a query never has to reach into the collider.
@@ -66,13 +66,6 @@ struct Proxy {
     Vec3 aabbMax{0.0f};
 };
 
-// What the lazy resync compares, kept apart from the proxies so the scan is one pass over
-// a small array.
-struct Watch {
-    const Transform* transform = nullptr;  // null: free slot
-    std::uint64_t version = 0;
-};
-
 // A query result before ordering; the key travels with the slot so that sorting never
 // reaches back into the proxies.
 struct Candidate {
@@ -81,13 +74,16 @@ struct Candidate {
     bool operator<(const Candidate& o) const { return seq < o.seq; }
 };
 
+// A (trigger, other) pair that overlaps, ordered by the registration numbers alone.
 struct PairKey {
     std::uint64_t trigger;
     std::uint64_t other;
+    int triggerSlot;
+    int otherSlot;
     bool operator<(const PairKey& o) const {
         return trigger != o.trigger ? trigger < o.trigger : other < o.other;
     }
-    bool operator==(const PairKey& o) const = default;
+    bool operator==(const PairKey& o) const { return trigger == o.trigger && other == o.other; }
 };
 
 struct Entry {
@@ -245,22 +241,26 @@ struct PhysicsWorld::Impl {
     int insertions[LayerTable::kMaxLayers] = {};  // since the tree's last rebuild
     int leafCount[LayerTable::kMaxLayers] = {};
     std::vector<Proxy> proxies;
-    std::vector<Watch> watches;  // same slots as proxies
     std::vector<int> freeSlots;
     int liveCount = 0;
     std::uint64_t nextSeq = 1;
-    std::uint64_t syncedGlobalVersion = 0;
-    bool anyDirty = false;
+    // Change marks: slots whose world shape is stale (drained by every query; a slot freed and
+    // reused may be listed twice, its flag makes the second visit a no-op), and slots that
+    // changed, came or went since the last step's trigger pairs (drained by the step). The
+    // step's flags are a dense array apart from the proxies: the step reads two per pair.
+    std::vector<int> dirty;
+    std::vector<int> stepDirty;
+    std::vector<std::uint8_t> stepMarked;  // same slots as proxies
     std::vector<CharacterBody*> bodies;  // registration order
     // Reused buffers.
     std::vector<const btDbvtNode*> stack;
     std::vector<std::pair<const btDbvtNode*, float>> rayStack;  // node and its entry distance
     std::vector<Candidate> candidates;
-    std::vector<int> triggers;
-    std::vector<PairKey> previousPairs;  // sorted
+    std::vector<PairKey> previousPairs;  // sorted: the pairs overlapping after the last step
+    std::vector<PairKey> keptPairs;
+    std::vector<PairKey> freshPairs;
     std::vector<PairKey> currentPairs;
     std::vector<Entry> entries;
-    std::vector<std::pair<int, std::uint64_t>> fresh;  // (slot, seq) added since the last step
 
     Impl() {
         stack.reserve(256);
@@ -272,22 +272,36 @@ struct PhysicsWorld::Impl {
         return static_cast<int>(reinterpret_cast<std::intptr_t>(leaf->data));
     }
 
+    // Sets the change marks of a slot (a live one: callers check).
+    void Mark(int slot) {
+        Proxy& p = proxies[slot];
+        if (!p.queued) {
+            p.queued = true;
+            dirty.push_back(slot);
+        }
+        MarkForStep(slot);
+    }
+
+    void MarkForStep(int slot) {
+        if (stepMarked[slot]) return;
+        stepMarked[slot] = 1;
+        stepDirty.push_back(slot);
+    }
+
     // Recomputes the world shape of a slot from its collider and transform.
     void ComputeWorld(int slot) {
         Proxy& p = proxies[slot];
-        Collider& c = *p.collider;
+        const Collider& c = *p.collider;
         const Transform& t = c.GetTransform();
-        watches[slot] = {&t, t.Version()};
         p.layer = c.Object().Layer();
-        p.trigger = c.isTrigger;
-        p.localCenter = c.center;
-        p.center = t.TransformPoint(c.center);
+        p.trigger = c.IsTrigger();
+        p.center = t.TransformPoint(c.Center());
         const Quat rotation = t.Rotation();
         const Vec3 scale = glm::abs(t.LossyScale());
-        if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
+        if (c.Shape() == ColliderShape::Box) {
+            const auto& box = static_cast<const BoxCollider&>(c);
             p.shape = ColliderShape::Box;
-            p.localSize = box->size;
-            p.half = glm::abs(scale * box->size) * 0.5f;
+            p.half = glm::abs(scale * box.Size()) * 0.5f;
             const glm::mat3 m = glm::mat3_cast(rotation);
             Vec3 extent(0.0f);
             for (int i = 0; i < 3; ++i) {
@@ -297,10 +311,9 @@ struct PhysicsWorld::Impl {
             p.aabbMin = p.center - extent;
             p.aabbMax = p.center + extent;
         } else {
-            auto* sphere = static_cast<SphereCollider*>(&c);
+            const auto& sphere = static_cast<const SphereCollider&>(c);
             p.shape = ColliderShape::Sphere;
-            p.localRadius = sphere->radius;
-            p.radius = std::fabs(sphere->radius) * std::max({scale.x, scale.y, scale.z});
+            p.radius = std::fabs(sphere.Radius()) * std::max({scale.x, scale.y, scale.z});
             p.half = Vec3(p.radius);
             for (int i = 0; i < 3; ++i) p.axis[i] = Vec3(0.0f);
             p.axis[0].x = p.axis[1].y = p.axis[2].z = 1.0f;
@@ -345,49 +358,23 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    bool FieldsChanged(const Proxy& p) const {
-        const Collider& c = *p.collider;
-        if (c.center != p.localCenter || c.isTrigger != p.trigger || c.Object().Layer() != p.layer)
-            return true;
-        if (p.shape == ColliderShape::Box) return static_cast<const BoxCollider&>(c).size != p.localSize;
-        return static_cast<const SphereCollider&>(c).radius != p.localRadius;
-    }
-
-    // Brings the moved (or marked) proxies up to date; nothing to do when no transform changed.
-    // Colliders added since the last physics step also have their fields compared, so that a
-    // collider made in code and then given its size is seen by the next query.
-    void Sync(bool checkFields) {
-        for (const auto& [slot, seq] : fresh) {
+    // Brings the marked proxies up to date; nothing to do when nothing changed.
+    void Sync() {
+        // Index loop: recomputing reads transforms only, but stays safe if the list grows.
+        for (std::size_t i = 0; i < dirty.size(); ++i) {
+            const int slot = dirty[i];
             Proxy& p = proxies[slot];
-            if (p.collider && p.seq == seq && FieldsChanged(p)) {
-                ComputeWorld(slot);
-                UpdateTree(slot);
-            }
+            if (!p.collider || !p.queued) continue;
+            p.queued = false;
+            ComputeWorld(slot);
+            UpdateTree(slot);
         }
-        if (checkFields) fresh.clear();
-        const std::uint64_t global = Transform::GlobalVersion();
-        if (!checkFields && !anyDirty && global == syncedGlobalVersion) return;
-        const bool fields = checkFields || anyDirty;
-        for (int slot = 0; slot < static_cast<int>(watches.size()); ++slot) {
-            Watch& watch = watches[slot];
-            if (!watch.transform) continue;
-            if (watch.transform->Version() != watch.version || (fields && FieldsChanged(proxies[slot]))) {
-                ComputeWorld(slot);
-                UpdateTree(slot);
-            }
-        }
-        syncedGlobalVersion = global;
-        anyDirty = false;
+        dirty.clear();
     }
 
     // The layer trees already filtered by mask; what is left is the trigger filter.
     static bool Passes(const Proxy& p, bool includeTriggers) {
         return includeTriggers || !p.trigger;
-    }
-
-    void SortBySeq(std::vector<int>& slots) const {
-        std::sort(slots.begin(), slots.end(),
-                  [this](int a, int b) { return proxies[a].seq < proxies[b].seq; });
     }
 
     // ---- 3. queries ------------------------------------------------------------------------
@@ -539,6 +526,7 @@ PhysicsWorld::PhysicsWorld(Scene&) : _impl(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() {
     for (Proxy& p : _impl->proxies) {
         if (!p.collider) continue;
+        p.collider->GetTransform().RemoveWatcher(*p.collider);
         p.collider->_world = nullptr;
         p.collider->_proxy = -1;
     }
@@ -556,7 +544,7 @@ void PhysicsWorld::Register(Collider& collider) {
     } else {
         slot = static_cast<int>(w.proxies.size());
         w.proxies.emplace_back();
-        w.watches.emplace_back();
+        w.stepMarked.push_back(0);
     }
     Proxy& p = w.proxies[slot];
     p = Proxy{};
@@ -567,8 +555,9 @@ void PhysicsWorld::Register(Collider& collider) {
     w.UpdateTree(slot);
     collider._world = this;
     collider._proxy = slot;
+    collider.GetTransform().AddWatcher(collider);
     ++w.liveCount;
-    w.fresh.emplace_back(slot, p.seq);
+    w.MarkForStep(slot);  // its pairs are new: the next step tests them
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
@@ -578,14 +567,15 @@ void PhysicsWorld::Unregister(Collider& collider) {
     if (p.leaf) w.RemoveLeaf(p);
     w.freeSlots.push_back(collider._proxy);
     p = Proxy{};
-    w.watches[collider._proxy] = Watch{};
+    w.MarkForStep(collider._proxy);  // its pairs go at the next step
+    collider.GetTransform().RemoveWatcher(collider);
     collider._world = nullptr;
     collider._proxy = -1;
     --w.liveCount;
 }
 
 void PhysicsWorld::MarkShapeChanged(Collider& collider) {
-    if (collider._world == this) _impl->anyDirty = true;
+    if (collider._world == this) _impl->Mark(collider._proxy);
 }
 
 int PhysicsWorld::ColliderCount() const { return _impl->liveCount; }
@@ -593,7 +583,7 @@ int PhysicsWorld::ColliderCount() const { return _impl->liveCount; }
 void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask mask,
                                  std::vector<Collider*>& out, bool includeTriggers) {
     out.clear();
-    _impl->Sync(false);
+    _impl->Sync();
     _impl->QuerySphere(center, radius, mask, includeTriggers);
     for (const Candidate& c : _impl->candidates) out.push_back(_impl->proxies[c.slot].collider);
 }
@@ -607,7 +597,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance,
                            LayerMask mask, RaycastHit* hit, bool includeTriggers) {
-    _impl->Sync(false);
+    _impl->Sync();
     return _impl->Raycast(origin, direction, maxDistance, mask, hit, includeTriggers);
 }
 
@@ -616,14 +606,14 @@ void PhysicsWorld::CollectStaticBoxes(LayerMask mask, std::vector<WorldBox>& out
     // Computed from the live transforms, so no resync is needed (this is const).
     std::vector<const Proxy*> live;
     for (const Proxy& p : _impl->proxies)
-        if (p.collider && !p.collider->isTrigger && p.shape == ColliderShape::Box &&
+        if (p.collider && !p.collider->IsTrigger() && p.shape == ColliderShape::Box &&
             mask.Contains(p.collider->Object().Layer()))
             live.push_back(&p);
     std::sort(live.begin(), live.end(), [](const Proxy* a, const Proxy* b) { return a->seq < b->seq; });
     for (const Proxy* p : live) {
         const auto& box = static_cast<const BoxCollider&>(*p->collider);
         const Transform& t = box.GetTransform();
-        out.push_back({t.TransformPoint(box.center), t.Rotation(), box.WorldHalfExtents()});
+        out.push_back({t.TransformPoint(box.Center()), t.Rotation(), box.WorldHalfExtents()});
     }
 }
 
@@ -699,7 +689,7 @@ Vec2 PushOutOfSphere(const Proxy& p, const Vec2& c, float r, float bottom, float
 
 bool PhysicsWorld::ResolvePenetration(CharacterBody& body) {
     Impl& w = *_impl;
-    w.Sync(false);
+    w.Sync();
     Transform& t = body.GetTransform();
     Vec3 pos = t.Position();
     const float r = body.radius;
@@ -733,40 +723,52 @@ bool PhysicsWorld::ResolvePenetration(CharacterBody& body) {
 
 void PhysicsWorld::AfterPhysicsStep(Scene&) {
     Impl& w = *_impl;
-    w.Sync(true);
+    w.Sync();
     w.RebuildPoorTrees();
     // Bodies may be disabled by nothing here (no hooks run), so the list is stable.
     for (std::size_t i = 0; i < w.bodies.size(); ++i) ResolvePenetration(*w.bodies[i]);
-    w.Sync(false);
+    w.Sync();
 
-    w.triggers.clear();
-    for (int slot = 0; slot < static_cast<int>(w.proxies.size()); ++slot)
-        if (w.proxies[slot].collider && w.proxies[slot].trigger) w.triggers.push_back(slot);
-    w.SortBySeq(w.triggers);
-
-    // Triggers go in seq order and each one's candidates too, so the pairs come out sorted and
-    // the previous step's pairs can be walked alongside instead of searched.
-    w.currentPairs.clear();
-    w.entries.clear();
-    auto previous = w.previousPairs.cbegin();
-    for (int ts : w.triggers) {
-        const Proxy& tp = w.proxies[ts];
-        w.QueryAabb(tp.aabbMin, tp.aabbMax, LayerMask::All());
+    // Whether two shapes overlap changes only when one of them changed, so only the pairs of
+    // colliders marked since the last step are tested again, each found through the tree.
+    if (w.stepDirty.empty()) return;
+    // A collider that left marked its slot, so this also drops the pairs of departed ones.
+    w.keptPairs.clear();
+    for (const PairKey& pair : w.previousPairs)
+        if (!w.stepMarked[pair.triggerSlot] && !w.stepMarked[pair.otherSlot]) w.keptPairs.push_back(pair);
+    w.freshPairs.clear();
+    for (const int slot : w.stepDirty) {
+        const Proxy& mp = w.proxies[slot];
+        if (!mp.collider) continue;
+        w.QueryAabb(mp.aabbMin, mp.aabbMax, LayerMask::All());
         for (const Candidate& candidate : w.candidates) {
-            const int os = candidate.slot;
-            const Proxy& op = w.proxies[os];
-            if (os == ts || op.object == tp.object) continue;
-            // A pair of triggers is taken once, from the earlier-registered one.
-            if (op.trigger && op.seq < tp.seq) continue;
-            if (!ShapesOverlap(tp, op)) continue;
-            const PairKey key{tp.seq, op.seq};
-            w.currentPairs.push_back(key);
-            while (previous != w.previousPairs.cend() && *previous < key) ++previous;
-            if (previous == w.previousPairs.cend() || !(*previous == key))
-                w.entries.push_back({ts, os, tp.seq, op.seq, tp.collider, op.collider});
+            const Proxy& op = w.proxies[candidate.slot];
+            if (candidate.slot == slot || op.object == mp.object || (!mp.trigger && !op.trigger)) continue;
+            // A pair of triggers is taken once, as a pair of the earlier-registered one.
+            const bool markedIsTrigger = mp.trigger && (!op.trigger || mp.seq < op.seq);
+            const int ts = markedIsTrigger ? slot : candidate.slot;
+            const int os = markedIsTrigger ? candidate.slot : slot;
+            const Proxy& tp = w.proxies[ts];
+            const Proxy& other = w.proxies[os];
+            if (ShapesOverlap(tp, other)) w.freshPairs.push_back({tp.seq, other.seq, ts, os});
         }
     }
-    assert(std::is_sorted(w.currentPairs.begin(), w.currentPairs.end()));
+    for (const int slot : w.stepDirty) w.stepMarked[slot] = 0;
+    w.stepDirty.clear();
+    // Two marked colliders find their pair twice.
+    std::sort(w.freshPairs.begin(), w.freshPairs.end());
+    w.freshPairs.erase(std::unique(w.freshPairs.begin(), w.freshPairs.end()), w.freshPairs.end());
+
+    // Entries in pair order: by registration of the trigger, then of the other.
+    w.entries.clear();
+    for (const PairKey& pair : w.freshPairs)
+        if (!std::binary_search(w.previousPairs.begin(), w.previousPairs.end(), pair))
+            w.entries.push_back({pair.triggerSlot, pair.otherSlot, pair.trigger, pair.other,
+                                 w.proxies[pair.triggerSlot].collider,
+                                 w.proxies[pair.otherSlot].collider});
+    w.currentPairs.clear();
+    std::merge(w.keptPairs.begin(), w.keptPairs.end(), w.freshPairs.begin(), w.freshPairs.end(),
+               std::back_inserter(w.currentPairs));
     std::swap(w.previousPairs, w.currentPairs);
 
     // Handlers may activate, deactivate or destroy objects; an entry whose collider left the

@@ -15,9 +15,10 @@
 // Two triggers make one pair; colliders of one object never pair. A collider that leaves and
 // comes back, or is re-enabled, reports again.
 //
-// Cost: a query walks one bounding volume tree per layer on its mask. The first query after
-// any transform changed also compares every collider's transform version (a few µs with
-// 2300 colliders); later ones until the next change do not.
+// Cost: a query walks one bounding volume tree per layer on its mask. Each collider keeps a
+// change mark, set by its transform (a move of it or of an ancestor, a layer change) and by
+// every write of its shape fields; a query first resyncs only the marked ones, and a step
+// tests again only the trigger pairs of colliders marked since the last step.
 #include <cstdint>
 #include <memory>
 #include <vector>

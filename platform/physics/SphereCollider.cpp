@@ -7,14 +7,11 @@
 
 namespace platform {
 
-void SphereCollider::SetRadius(float localRadius) {
-    radius = localRadius;
-    MarkShapeChanged();
-}
+void SphereCollider::SetRadius(float localRadius) { radius = localRadius; }
 
 float SphereCollider::WorldRadius() const {
     const Vec3 s = glm::abs(GetTransform().LossyScale());
-    return radius * std::max({s.x, s.y, s.z});
+    return Radius() * std::max({s.x, s.y, s.z});
 }
 
 void SphereCollider::DeclareFields(FieldVisitor& v) {

@@ -7,8 +7,9 @@ namespace platform {
 
 class SphereCollider : public Collider {
 public:
-    float radius = 0.5f;  // local units, >= 0
+    ShapeField<float> radius{*this, 0.5f};  // local units, >= 0
 
+    float Radius() const { return radius; }
     void SetRadius(float localRadius);
     ColliderShape Shape() const override { return ColliderShape::Sphere; }
     // radius * the largest absolute lossy scale axis.

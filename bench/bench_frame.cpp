@@ -1,0 +1,54 @@
+// Cost of one frame of a running 24 x 24 level built from the shipped scene data, with no
+// input: the level is loaded, its first frames build the maze, then each timed frame is one
+// physics step long, so it holds one physics step, the frame hooks and the routines.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "app/RegisterGame.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Scene.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/Faults.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/input/Pointer.h"
+
+namespace {
+
+std::string ShippedLevel() {
+    std::ifstream in(std::string(HS_SOURCE_DIR) + "/data/level.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+platform::LoadOptions Options(int size) {
+    platform::LoadOptions options;
+    for (const char* field : {"_mazeHeight", "_mazeWidth"})
+        options.overrides.push_back({"", "MazeOptionsLoader", field, std::to_string(size)});
+    return options;
+}
+
+void BM_FrameOfA24x24LevelWithNoInput(benchmark::State& state) {
+    platform::ComponentRegistry registry;
+    game::RegisterGame(registry);
+    platform::SceneLoader loader(registry);
+    auto scene = std::make_unique<platform::Scene>();
+    scene->Service<platform::Pointer>();
+    platform::Faults faults;
+    if (!loader.LoadText(ShippedLevel(), "level.json", *scene, Options(24), faults)) {
+        state.SkipWithError(faults.Format().c_str());
+        return;
+    }
+    // The build frame, then a second of play so every start-up routine has settled.
+    for (int i = 0; i < 50; ++i) scene->Frame(platform::Clock::kPhysicsStep);
+    long objects = 0;
+    scene->ForEachObject([&](platform::SceneObject&) { ++objects; });
+    for (auto _ : state) scene->Frame(platform::Clock::kPhysicsStep);
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_FrameOfA24x24LevelWithNoInput)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
