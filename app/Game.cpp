@@ -14,6 +14,7 @@
 #include "app/RegisterGame.h"
 #include "bot/Bot.h"
 #include "platform/core/EventLog.h"
+#include "platform/core/ScreenOutput.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/RunWindowed.h"
@@ -110,6 +111,11 @@ int Game::Start() {
     // Headless, the run ends a while after the last book, once its vanishing has played.
     if (_options.bot) {
         _scene->SetService(std::make_shared<bot::Bot>(_options.headless ? kBotLingerSeconds : -1.0));
+    }
+    // Without a window only the bot and the dump read what the screen would show; for anyone
+    // else the work that only feeds the screen is skipped.
+    if (_options.headless && !_options.bot && _options.dumpPath.empty()) {
+        _scene->SetService(std::make_shared<platform::ScreenOutput>(false));
     }
 
     if (!Load(*_scene)) return kExitSceneRefused;
