@@ -3,6 +3,9 @@
 #include "ai/AIAttack.h"
 #include "ai/AIMover.h"
 #include "ai/EnemyAI.h"
+#include "ai/FlairArea.h"
+#include "ai/StagesVisualizationHandler.h"
+#include "ai/UnitFieldOfView.h"
 #include "platform/data/ComponentRegistry.h"
 
 namespace game {
@@ -11,6 +14,9 @@ void RegisterAI(platform::ComponentRegistry& registry) {
     registry.Register<EnemyAI>("EnemyAI");
     registry.Register<AIMover>("AIMover");
     registry.Register<AIAttack>("AIAttack");
+    registry.Register<UnitFieldOfView>("UnitFieldOfView");
+    registry.Register<FlairArea>("FlairArea");
+    registry.Register<StagesVisualizationHandler>("StagesVisualizationHandler");
 }
 
 }  // namespace game

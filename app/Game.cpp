@@ -14,6 +14,7 @@
 #include "app/RegisterGame.h"
 #include "bot/Bot.h"
 #include "platform/core/EventLog.h"
+#include "platform/core/ScreenOutput.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/input/Pointer.h"
 #include "platform/navigation/NavSurface.h"
@@ -152,6 +153,11 @@ int Game::Start() {
     };
     bakes.onBaked = [](platform::NavSurface&) { platform::Prefs::ReleaseHeld(true); };
     platform::Prefs::Hold();
+    // Without a window only the bot and the dump read what the screen would show; for anyone
+    // else the work that only feeds the screen is skipped.
+    if (_options.headless && !_options.bot && _options.dumpPath.empty()) {
+        _scene->SetService(std::make_shared<platform::ScreenOutput>(false));
+    }
 
     if (!Load(*_scene)) {
         platform::Prefs::ReleaseHeld(false);

@@ -1,0 +1,204 @@
+#include "ai/UnitFieldOfView.h"
+
+#include <cmath>
+
+#include "books/BookDeactivating.h"
+#include "platform/core/Scene.h"
+#include "platform/core/ScreenOutput.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "settings/AIOptions.h"
+#include "units/UnitInfo.h"
+
+namespace game {
+
+namespace {
+// The sight sphere is centred this far above the ghost's feet (world units).
+constexpr float kSightSphereHeight = 1.0f;
+constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+}  // namespace
+
+UnitFieldOfView::UnitFieldOfView() = default;
+UnitFieldOfView::~UnitFieldOfView() = default;
+
+void UnitFieldOfView::DeclareFields(platform::FieldVisitor& v) {
+    v("FOWMeshFilter", FOWMeshFilter);
+    v("_meshResolution", _meshResolution);
+    v("_edgeResolveIterations", _edgeResolveIterations);
+    v("_edgeDstThreshold", _edgeDstThreshold);
+    v("_targetMask", _targetMask);
+    v("_obstacleMask", _obstacleMask);
+    v("_calmFOWMaterial", _calmFOWMaterial);
+    v("_attentionFOWMaterial", _attentionFOWMaterial);
+    v("_alarmFOWMaterial", _alarmFOWMaterial);
+    v("_bookDeactivator", _bookDeactivator);
+}
+
+void UnitFieldOfView::OnCreate() {
+    if (_subscribed || !_bookDeactivator) return;
+    _bookDeactivator->OnBookDissapearing.Subscribe(this, &UnitFieldOfView::SetEscapeSettings);
+    _subscribed = true;
+}
+
+void UnitFieldOfView::OnDestroy() {
+    if (_subscribed && _bookDeactivator)
+        _bookDeactivator->OnBookDissapearing.Unsubscribe(this, &UnitFieldOfView::SetEscapeSettings);
+    _subscribed = false;
+}
+
+void UnitFieldOfView::OnStart() {
+    _FOWMesh = std::make_shared<platform::Mesh>();
+    if (FOWMeshFilter) {
+        FOWMeshFilter->SetRuntimeMesh(_FOWMesh);
+        _FOWRenderer = FOWMeshFilter->Object().GetComponent<platform::MeshRenderer>();
+    }
+    _rangeOfView = AIOptions::RangeOfView;
+    _aroundAreaOfView = AIOptions::AroundAreaOfView;
+    _angleOfView = AIOptions::AngleOfView;
+    _leftoverAngleOfView = 360.0f - _angleOfView;
+    _physics = &GetScene().Service<platform::PhysicsWorld>();
+}
+
+void UnitFieldOfView::SetEscapeSettings(BookDeactivating&) {
+    _rangeOfView = AIOptions::RangeOfViewEscape;
+    _aroundAreaOfView = AIOptions::AroundAreaOfViewEscape;
+    _angleOfView = AIOptions::AngleOfViewEscape;
+    _leftoverAngleOfView = 360.0f - _angleOfView;
+}
+
+void UnitFieldOfView::OnAfterFrame() {
+    VisiblePlayer = nullptr;
+    FindVisibleTargets(_angleOfView, _rangeOfView, true);
+    FindVisibleTargets(_leftoverAngleOfView, _aroundAreaOfView, false);
+    if (platform::IsDrawn(GetScene())) DrawFieldOfView();
+    SetFOWColor();
+}
+
+platform::Vec3 UnitFieldOfView::GetDirFromAngle(float angle, bool angleIsGlobal) const {
+    if (!angleIsGlobal) angle += GetTransform().EulerAngles().y;
+    const float a = angle * kDegToRad;
+    return {std::sin(a), 0.0f, std::cos(a)};
+}
+
+void UnitFieldOfView::FindVisibleTargets(float viewAngle, float viewRadius, bool inFrontView) {
+    const platform::Vec3 position = GetTransform().Position();
+    _physics->OverlapSphere(position + platform::Vec3(0.0f, kSightSphereHeight, 0.0f), viewRadius,
+                            _targetMask, _overlaps);
+    if (_overlaps.empty()) return;
+    const float half = viewAngle * 0.5f;
+    const platform::Vec3 forward = GetTransform().Forward();
+    const platform::Vec3 axis = inFrontView ? forward : -forward;
+    for (platform::Collider* collider : _overlaps) {
+        const platform::Transform& target = collider->GetTransform();
+        const platform::Vec3 targetPosition = target.Position();
+        const platform::Vec3 d = platform::NormalizedOrZero(targetPosition - position);
+        if (!(platform::AngleBetween(axis, d) < half)) continue;
+        const float distance = platform::Distance(position, targetPosition);
+        if (_physics->Raycast(position, d, distance, _obstacleMask)) continue;
+        const UnitInfo* info = collider->GetComponent<UnitInfo>();
+        if (!info || !info->isPlayer) continue;
+        VisiblePlayer = const_cast<platform::Transform*>(&target);
+        LastPlayerPosition = targetPosition;
+        LastPlayerDirection = target.Forward();
+    }
+}
+
+ViewCastInfo UnitFieldOfView::ViewCast(float globalAngle, float viewRadius) {
+    const platform::Vec3 dir = GetDirFromAngle(globalAngle, true);
+    const platform::Vec3 origin = GetTransform().Position();
+    platform::RaycastHit hit;
+    if (_physics->Raycast(origin, dir, viewRadius, _obstacleMask, &hit)) {
+        return {true, hit.point, hit.distance, globalAngle};
+    }
+    return {false, origin + dir * viewRadius, viewRadius, globalAngle};
+}
+
+EdgeInfo UnitFieldOfView::FindEdge(const ViewCastInfo& minViewCast,
+                                   const ViewCastInfo& maxViewCast, float range) {
+    float minAngle = minViewCast.Angle;
+    float maxAngle = maxViewCast.Angle;
+    platform::Vec3 pointA(0.0f);
+    platform::Vec3 pointB(0.0f);
+    for (int i = 0; i < _edgeResolveIterations; ++i) {
+        const float angle = (minAngle + maxAngle) * 0.5f;
+        const ViewCastInfo cast = ViewCast(angle, range);
+        const bool exceeded = std::fabs(minViewCast.Distance - cast.Distance) > _edgeDstThreshold;
+        if (cast.Hitted == minViewCast.Hitted && !exceeded) {
+            minAngle = angle;
+            pointA = cast.Point;
+        } else {
+            maxAngle = angle;
+            pointB = cast.Point;
+        }
+    }
+    return {pointA, pointB};
+}
+
+void UnitFieldOfView::Sweep(float startAngle, float angle, float radius) {
+    // A count that rounds to 0 (or below) casts the one ray at the start angle.
+    const int n = std::max(0, platform::RoundToInt(angle * _meshResolution));
+    const float step = n > 0 ? angle / static_cast<float>(n) : 0.0f;
+    const platform::Vec3 zero(0.0f);
+    ViewCastInfo previous;
+    for (int i = 0; i <= n; ++i) {
+        const ViewCastInfo cast = ViewCast(startAngle + step * static_cast<float>(i), radius);
+        if (i > 0) {
+            const bool exceeded = std::fabs(previous.Distance - cast.Distance) > _edgeDstThreshold;
+            if (previous.Hitted != cast.Hitted || (previous.Hitted && cast.Hitted && exceeded)) {
+                const EdgeInfo edge = FindEdge(previous, cast, radius);
+                if (edge.PointA != zero) _viewPoints.push_back(edge.PointA);
+                if (edge.PointB != zero) _viewPoints.push_back(edge.PointB);
+            }
+        }
+        _viewPoints.push_back(cast.Point);
+        previous = cast;
+    }
+}
+
+void UnitFieldOfView::DrawFieldOfView() {
+    _viewPoints.clear();
+    const float yaw = GetTransform().EulerAngles().y;
+    Sweep(yaw - _angleOfView * 0.5f, _angleOfView, _rangeOfView);
+    Sweep(yaw + 180.0f - _leftoverAngleOfView * 0.5f, _leftoverAngleOfView, _aroundAreaOfView);
+
+    // A triangle fan around the ghost's origin, in the ghost's local space.
+    const platform::Mat4 toLocal = GetTransform().WorldToLocal();
+    const std::size_t m = _viewPoints.size();
+    _vertices.resize(m + 1);
+    _vertices[0] = platform::Vec3(0.0f);
+    for (std::size_t k = 0; k < m; ++k) {
+        _vertices[k + 1] = platform::Vec3(toLocal * platform::Vec4(_viewPoints[k], 1.0f));
+    }
+    _triangles.clear();
+    for (std::size_t k = 0; k + 1 < m; ++k) {
+        _triangles.push_back(0);
+        _triangles.push_back(static_cast<int>(k + 1));
+        _triangles.push_back(static_cast<int>(k + 2));
+    }
+    _FOWMesh->Clear();
+    _FOWMesh->SetVertices(_vertices);
+    _FOWMesh->SetTriangles(_triangles);
+    _FOWMesh->RecalculateNormals();
+}
+
+void UnitFieldOfView::SetFOWColor() {
+    if (!_FOWRenderer) return;
+    const platform::AssetRef<platform::Material>* chosen = nullptr;
+    switch (FOWMode) {
+        case FOWMaterial::alarm: chosen = &_alarmFOWMaterial; break;
+        case FOWMaterial::attention: chosen = &_attentionFOWMaterial; break;
+        case FOWMaterial::calm: chosen = &_calmFOWMaterial; break;
+        default: return;
+    }
+    if (_FOWRenderer->GetMaterial() != chosen->Get()) {
+        _FOWRenderer->SetMaterial(std::static_pointer_cast<platform::Material>(chosen->Untyped()),
+                                  chosen->Name());
+    }
+}
+
+int UnitFieldOfView::FanVertexCount() const {
+    return _FOWMesh ? static_cast<int>(_FOWMesh->Vertices().size()) : 0;
+}
+
+}  // namespace game

@@ -1,0 +1,122 @@
+#pragma once
+// A ghost's sight and its drawn view fan, on the ghost's root object. After every frame it
+// tests whether the player is in sight in two sectors around the ghost (a front sector of
+// _angleOfView reaching _rangeOfView, and the rest of the circle reaching _aroundAreaOfView),
+// then rebuilds the fan mesh: the outline of both sectors cut short by the walls, with wall
+// edges between neighbouring rays found by bisection, coloured by FOWMode. When the ghost's
+// book has vanished the angle and reaches switch to their escape values, from the next pass.
+//
+// The fan feeds only the screen: it is not built while nothing is drawn (platform::IsDrawn).
+// The mesh renderer of FOWMeshFilter holds the fan (our renderer keeps its own run-time mesh)
+// and must sit at the ghost's origin with no rotation or scale of its own.
+#include <memory>
+#include <vector>
+
+#include "ai/EdgeInfo.h"
+#include "ai/FOWMaterial.h"
+#include "ai/ViewCastInfo.h"
+#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace platform {
+class Collider;
+class PhysicsWorld;
+}  // namespace platform
+
+namespace game {
+
+class BookDeactivating;
+
+class UnitFieldOfView : public platform::Component {
+public:
+    // Holder of the view mesh; the renderer on its object draws it.
+    platform::Ref<platform::MeshRenderer> FOWMeshFilter;
+    // Colour mode of the fan; written by the state machine.
+    FOWMaterial FOWMode = FOWMaterial::calm;
+    // The player seen in the latest pass; null when he is not in sight.
+    platform::Ref<platform::Transform> VisiblePlayer;
+    // Where the player was and which way he faced when last seen; zero until the first
+    // sighting and kept when he leaves sight.
+    platform::Vec3 LastPlayerPosition{0.0f};
+    platform::Vec3 LastPlayerDirection{0.0f};
+
+    // Out of line: the references name types this header only declares.
+    UnitFieldOfView();
+    ~UnitFieldOfView() override;
+
+    void DeclareFields(platform::FieldVisitor& v) override;
+    // Subscribes SetEscapeSettings to the book's OnBookDissapearing.
+    void OnCreate() override;
+    // Makes the fan mesh and copies the plain view values from AIOptions.
+    void OnStart() override;
+    // The sight test, the fan (when drawn) and its colour, in that order.
+    void OnAfterFrame() override;
+    // Stops listening to the book, which may outlive this ghost.
+    void OnDestroy() override;
+
+    // Listener of OnBookDissapearing: the escape angle and reaches, from the next pass on.
+    void SetEscapeSettings(BookDeactivating& bookDeactivator);
+
+    // Unit horizontal direction of a yaw in degrees (0 along +z, 90 along +x); the ghost's own
+    // yaw is added first unless the angle is global.
+    platform::Vec3 GetDirFromAngle(float angle, bool angleIsGlobal) const;
+    // One outline ray from the ghost's position at a world yaw, against the obstacles.
+    ViewCastInfo ViewCast(float globalAngle, float viewRadius);
+    // Bisects between two neighbouring rays that disagree, _edgeResolveIterations times, always
+    // comparing against minViewCast.
+    EdgeInfo FindEdge(const ViewCastInfo& minViewCast, const ViewCastInfo& maxViewCast, float range);
+
+    // Read-only views for the state machine's tests, the overlay and the dump.
+    float RangeOfView() const { return _rangeOfView; }
+    float AroundAreaOfView() const { return _aroundAreaOfView; }
+    float AngleOfView() const { return _angleOfView; }
+    float LeftoverAngleOfView() const { return _leftoverAngleOfView; }
+    // World outline points of the latest drawn pass.
+    const std::vector<platform::Vec3>& ViewPoints() const { return _viewPoints; }
+    // The fan mesh (null before start).
+    const platform::Mesh* FOWMesh() const { return _FOWMesh.get(); }
+    // Vertices of the fan as last built: the outline points plus the centre; 0 before the
+    // first drawn pass and while nothing is drawn.
+    int FanVertexCount() const;
+    bool SeesPlayer() const { return static_cast<bool>(VisiblePlayer); }
+
+private:
+    void FindVisibleTargets(float viewAngle, float viewRadius, bool inFrontView);
+    void DrawFieldOfView();
+    // One sweep of the outline, from startAngle over `angle` degrees, rays of `radius`.
+    void Sweep(float startAngle, float angle, float radius);
+    void SetFOWColor();
+
+    // Scene-set.
+    float _meshResolution = 1.0f;     // rays per degree
+    int _edgeResolveIterations = 0;   // bisection steps per edge
+    float _edgeDstThreshold = 0.0f;   // world units
+    platform::LayerMask _targetMask;
+    platform::LayerMask _obstacleMask;
+    platform::AssetRef<platform::Material> _calmFOWMaterial;
+    platform::AssetRef<platform::Material> _attentionFOWMaterial;
+    platform::AssetRef<platform::Material> _alarmFOWMaterial;
+    platform::Ref<BookDeactivating> _bookDeactivator;
+
+    // Run-time.
+    std::shared_ptr<platform::Mesh> _FOWMesh;
+    platform::Ref<platform::MeshRenderer> _FOWRenderer;
+    std::vector<platform::Vec3> _viewPoints;
+    float _rangeOfView = 0.0f;
+    float _aroundAreaOfView = 0.0f;
+    float _angleOfView = 0.0f;          // degrees
+    float _leftoverAngleOfView = 0.0f;  // degrees, 360 - _angleOfView
+
+    platform::PhysicsWorld* _physics = nullptr;
+    std::vector<platform::Collider*> _overlaps;  // reused by the sight test
+    std::vector<platform::Vec3> _vertices;       // reused by the fan
+    std::vector<int> _triangles;
+    bool _subscribed = false;
+};
+
+}  // namespace game

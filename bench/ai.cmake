@@ -1,0 +1,4 @@
+# One ghost's view pass (sight test and fan mesh) in a 24 x 24 maze.
+if(TARGET hs_ai)
+  hs_add_bench(bench_ai SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_ai.cpp LIBS hs_ai)
+endif()
