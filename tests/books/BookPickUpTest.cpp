@@ -229,6 +229,23 @@ TEST_F(BookPickUpTest, OnlyAColliderWithThePlayersTagTakesTheBookAndOnlyOnce) {
     EXPECT_EQ(playerInfo->Books.size(), 1u);
 }
 
+TEST_F(BookPickUpTest, ADestroyedTakerHearsNoLaterPickUp) {
+    AddPlayer();
+    auto& handler = AddGhostWithBook("g0", {5, 0, 0}, {3, 0, 0});
+    Start();
+    scene.Destroy(*player);
+    scene.Frame(kStep);
+
+    // Another collider with the player's tag still takes the book; nobody calls the old taker.
+    SceneObject& other = scene.CreateObject("Other player");
+    other.SetTag("Player");
+    other.GetTransform().SetPosition(handler.GetTransform().Position());
+    AddSphere(other, 0.3f);
+    scene.Frame(kStep);
+    EXPECT_FALSE(handler.Object().ActiveSelf());
+    EXPECT_TRUE(ghosts[0]->haveBook());
+}
+
 TEST_F(BookPickUpTest, TheGhostWhoseBookIsTakenStopsWhereItIs) {
     // A bare floor to travel on.
     platform::NavBakeSettings bake;

@@ -153,6 +153,20 @@ TEST(Spawner, IndexesTheSpawnBlockByItsOwnSizeWhenTheMazeClampsTheRadius) {
     }
 }
 
+// The loader refuses such data; placement itself still never indexes an empty list.
+TEST(Spawner, FewerBooksThanBookChunksLeaveTheLastChunksEmpty) {
+    SpawnLevel level;
+    testing_support::FieldSetter()
+        .RefList("_books", {&level.books[0]->Object(), &level.books[1]->Object()})
+        .ApplyTo(*level.spawner);
+    level.Start();
+    const auto& chunks = level.maze.generator->Chunks();
+    EXPECT_NE(chunks[1].ContainedBook, nullptr);
+    EXPECT_NE(chunks[2].ContainedBook, nullptr);
+    EXPECT_EQ(chunks[3].ContainedBook, nullptr);
+    EXPECT_EQ(level.books[2]->OriginChunk, nullptr);
+}
+
 TEST(Spawner, AGhostWithoutBooksNeitherGuardsNorIsPlacedNorWakes) {
     SpawnLevel level;
     level.ghosts[kC]->Books.clear();
