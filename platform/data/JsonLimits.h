@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace platform {
 
 inline constexpr std::size_t kMaxSceneBytes = std::size_t{16} << 20;  // 16 MiB
@@ -15,7 +17,19 @@ inline constexpr int kMaxJsonDepth = 100;
 
 // Byte offset of the first '[' or '{' (outside strings) that opens a level beyond `maxDepth`,
 // or nullopt when the text stays within it. Needs no valid JSON: it only counts brackets.
+// For texts of other JSON flavours (ParseJson checks while it reads, at no extra cost).
 std::optional<std::size_t> FindTooDeepNesting(std::string_view text, int maxDepth = kMaxJsonDepth);
+
+// Why a text is not a JSON document the game reads.
+struct JsonReadFault {
+    std::size_t offset = 0;  // byte where the fault starts
+    bool tooDeep = false;    // nesting beyond the limit; otherwise the reader's fault
+    std::string detail;      // the reader's description ("syntax error while parsing ...")
+};
+// Parses `text` into `document`, refusing at once an array or object that opens beyond
+// `maxDepth`. Never throws for any text; on a fault `document` holds no meaning.
+std::optional<JsonReadFault> ParseJson(std::string_view text, nlohmann::json& document,
+                                       int maxDepth = kMaxJsonDepth);
 
 // "line L, column C" (both from 1) of the byte at `offset`.
 std::string LineAndColumn(std::string_view text, std::size_t offset);

@@ -108,10 +108,14 @@ bool IsWholeInt(const json& value) {
     return false;
 }
 
-// The override's text as JSON, or else as a plain string.
-json ParseOverrideValue(const std::string& text) {
-    json value = json::parse(text, nullptr, false);
-    if (value.is_discarded()) return json(text);
+// The override's text as JSON, or else as a plain string; nullopt when it is JSON nested
+// beyond the depth limit.
+std::optional<json> ParseOverrideValue(const std::string& text) {
+    json value;
+    if (const auto fault = ParseJson(text, value)) {
+        if (fault->tooDeep) return std::nullopt;
+        return json(text);
+    }
     return value;
 }
 
@@ -130,47 +134,6 @@ std::string CutText(std::string_view text) {
     if (text.size() <= kMaxValueText) return std::string(text);
     return std::string(text.substr(0, kMaxValueText - 3)) + "...";
 }
-
-// Finds where and why the JSON reader refused a text. The document itself is parsed without
-// exceptions; this second pass runs only on a refused text, to name the fault's position
-// whatever its kind (a syntax error, a number beyond double range, ...).
-class ReaderFault final : public json::json_sax_t {
-public:
-    std::size_t byte = 0;
-    std::string detail;
-
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(json::number_integer_t) override { return true; }
-    bool number_unsigned(json::number_unsigned_t) override { return true; }
-    bool number_float(json::number_float_t, const json::string_t&) override { return true; }
-    bool string(json::string_t&) override { return true; }
-    bool binary(json::binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool key(json::string_t&) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
-    bool parse_error(std::size_t position, const std::string& lastToken,
-                     const json::exception& e) override {
-        // A number beyond double range is reported after its last digit; point at its first.
-        constexpr int kNumberOverflow = 406;
-        byte = e.id == kNumberOverflow && lastToken.size() <= position
-                   ? position - lastToken.size() + 1
-                   : position;
-        // "[json.exception.parse_error.101] parse error at line 1, column 5: syntax error ..."
-        // or "[json.exception.out_of_range.406] number overflow parsing '1e400'": the position
-        // is recomputed by the caller, so only the description is kept.
-        std::string_view what = e.what();
-        if (const std::size_t bracket = what.find("] "); bracket != std::string_view::npos)
-            what.remove_prefix(bracket + 2);
-        if (what.rfind("parse error", 0) == 0)
-            if (const std::size_t colon = what.find(": "); colon != std::string_view::npos)
-                what.remove_prefix(colon + 2);
-        detail = std::string(what);
-        return false;
-    }
-};
 
 std::string RangeText(const FieldInfo& info) {
     return Number(info.min) + " ... " + Number(info.max);
@@ -271,14 +234,15 @@ public:
                 refuse("field", Quoted(o.field), "a field of " + o.component);
                 continue;
             }
-            // Checked before parsing, like a file: the value is copied and printed recursively.
-            if (FindTooDeepNesting(o.valueText)) {
+            // Refused like a file: the value is copied and printed recursively.
+            const std::optional<json> parsed = ParseOverrideValue(o.valueText);
+            if (!parsed) {
                 refuse("value", CutText(o.valueText),
                        "a value nested at most " + std::to_string(kMaxJsonDepth) +
                            " levels deep (arrays and objects)");
                 continue;
             }
-            const json value = ParseOverrideValue(o.valueText);
+            const json& value = *parsed;
             if (value.is_string() && !IsUtf8(value.get_ref<const std::string&>())) {
                 refuse("value", CutText(o.valueText), "JSON, or else text in UTF-8");
                 continue;
@@ -541,11 +505,13 @@ public:
             const double size = std::fabs(s);
             return size == 0.0 || (size >= kMinScale && size <= kMaxScale);
         };
-        const std::string bounds = "0 or " + Number(kMinScale) + " ... " + Number(kMaxScale) +
-                                   " in size (either sign)";
+        auto bounds = [] {
+            return "0 or " + Number(kMinScale) + " ... " + Number(kMaxScale) +
+                   " in size (either sign)";
+        };
         if (!AllFit(value, std::nullopt) || !fits(value[0].get<double>()) ||
             !fits(value[1].get<double>()) || !fits(value[2].get<double>())) {
-            Fault(path, "scale", value, "an array of 3 numbers, each " + bounds);
+            Fault(path, "scale", value, "an array of 3 numbers, each " + bounds());
             return;
         }
         Scale product;
@@ -553,7 +519,7 @@ public:
             product[axis] = parentScale[axis] * value[axis].get<double>();
             if (!fits(product[axis])) {
                 Fault(path, "scale", value,
-                      "a scale that times its parents' scales stays " + bounds +
+                      "a scale that times its parents' scales stays " + bounds() +
                           " on each axis (it is " + Number(product[axis]) + " along " +
                           "xyz"[axis] + ")");
                 return;
@@ -760,14 +726,15 @@ private:
     void Vector(const FieldInfo& info, std::size_t minSize, std::size_t maxSize) {
         const json* v = Find(info);
         if (!v) return;
-        const std::string numbers =
-            minSize == maxSize ? "an array of " + std::to_string(minSize) + " numbers"
-                               : "an array of " + std::to_string(minSize) + " or " +
-                                     std::to_string(maxSize) + " numbers";
+        auto numbers = [&] {
+            return minSize == maxSize ? "an array of " + std::to_string(minSize) + " numbers"
+                                      : "an array of " + std::to_string(minSize) + " or " +
+                                            std::to_string(maxSize) + " numbers";
+        };
         if (!IsVector(*v, minSize) && !IsVector(*v, maxSize))
-            Bad(info, *v, numbers);
+            Bad(info, *v, numbers());
         else if (!AllFit(*v, RangeOf(info)))
-            Bad(info, *v, numbers + " " + NumbersBound(info));
+            Bad(info, *v, numbers() + " " + NumbersBound(info));
     }
     void CheckRef(const FieldInfo& info, const std::string& path, const json& value,
                   RefBase& ref) {
@@ -999,11 +966,6 @@ private:
     std::vector<std::pair<Component*, const json*>> _components;
 };
 
-std::string SyntaxErrorPosition(std::string_view text, std::size_t byte) {
-    // The reader reports the byte after the offending character (1-based).
-    return LineAndColumn(text, byte > 0 ? byte - 1 : 0);
-}
-
 std::string SizeLimitText() {
     return "a scene of at most " + std::to_string(kMaxSceneBytes >> 20) + " MiB (" +
            std::to_string(kMaxSceneBytes) + " bytes)";
@@ -1038,21 +1000,18 @@ bool SceneLoader::LoadFile(const std::string& path, Scene& scene, const LoadOpti
 
 bool SceneLoader::LoadText(std::string_view text, const std::string& sourceName, Scene& scene,
                            const LoadOptions& options, Faults& faults) const {
-    // Both limits are checked on the text, before anything parses or walks it.
+    // The size is checked before the text is read, the depth while it is read.
     if (text.size() > kMaxSceneBytes) {
         faults.Add(Fault{sourceName, "", "", "", SizeLimitText()});
         return false;
     }
-    if (const auto tooDeep = FindTooDeepNesting(text)) {
-        faults.Add(Fault{sourceName, LineAndColumn(text, *tooDeep), "", "", DepthLimitText()});
-        return false;
-    }
-    json document = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-    if (document.is_discarded()) {
-        ReaderFault fault;
-        json::sax_parse(text.begin(), text.end(), &fault);
-        faults.Add(Fault{sourceName, SyntaxErrorPosition(text, fault.byte), "", "",
-                         fault.detail.empty() ? "valid JSON" : "valid JSON (" + fault.detail + ")"});
+    json document;
+    if (const auto fault = ParseJson(text, document)) {
+        std::string expected = fault->tooDeep          ? DepthLimitText()
+                               : fault->detail.empty() ? "valid JSON"
+                                                       : "valid JSON (" + fault->detail + ")";
+        faults.Add(Fault{sourceName, LineAndColumn(text, fault->offset), "", "",
+                         std::move(expected)});
         return false;
     }
     if (!document.is_object()) {
