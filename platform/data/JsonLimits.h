@@ -1,6 +1,7 @@
 #pragma once
-// Limits on the JSON text that scene data arrives in, checked before the text is parsed or
-// walked, so a hostile file can neither exhaust the stack (deep nesting) nor memory (size).
+// Limits on the JSON text that scene data arrives in: the size is checked before the text is
+// read, the nesting while it is read, so a hostile file can exhaust neither memory nor the
+// stack of the recursive walks (copy, print, the loader's own) that follow.
 // Both limits are stated for level designers in docs/scene-format.md.
 #include <cstddef>
 #include <optional>
@@ -17,7 +18,7 @@ inline constexpr int kMaxJsonDepth = 100;
 
 // Byte offset of the first '[' or '{' (outside strings) that opens a level beyond `maxDepth`,
 // or nullopt when the text stays within it. Needs no valid JSON: it only counts brackets.
-// For texts of other JSON flavours (ParseJson checks while it reads, at no extra cost).
+// A separate pass over the text; ParseJson checks while it reads, at no extra cost.
 std::optional<std::size_t> FindTooDeepNesting(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // Why a text is not a JSON document the game reads.
