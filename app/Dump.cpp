@@ -1,14 +1,23 @@
 #include "app/Dump.h"
 
+#include <type_traits>
+#include <variant>
+
+#include "ai/EnemyAI.h"
+#include "books/BookDeactivating.h"
 #include "effects/CameraFollowScript.h"
 #include "maze/MazeGenerator.h"
 #include "maze/Pillar.h"
 #include "maze/PillarsTemplateManager.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/EventLog.h"
 #include "platform/core/Scene.h"
 #include "platform/navigation/NavSurface.h"
 #include "platform/store/Prefs.h"
 #include "settings/SavePrefs.h"
+#include "units/Book.h"
+#include "units/PlayerController.h"
+#include "units/UnitInfo.h"
 
 namespace game {
 
@@ -121,6 +130,82 @@ void AddPillars(json& out, const PillarsTemplateManager& manager) {
     out["pillars"] = {{"arrangement", active}, {"heights", std::move(heights)}};
 }
 
+// The scene-file id of what a reference points at, or null when it points at nothing.
+template <class T>
+json IdOf(const platform::Ref<T>& ref) {
+    const platform::SceneObject* object = ref.TargetObject();
+    if (!object) return nullptr;
+    return object->Id();
+}
+
+json ChunkIndex(const MazeGenerator* generator, const Chunk* chunk) {
+    if (!generator || !chunk) return nullptr;
+    const std::vector<Chunk>& chunks = generator->Chunks();
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        if (&chunks[i] == chunk) return i;
+    }
+    return nullptr;
+}
+
+bool BookVanished(const Book& book) {
+    const BookDeactivating* deactivating = book.Object().GetComponent<BookDeactivating>();
+    return deactivating && deactivating->Vanished();
+}
+
+void AddBooks(json& out, const platform::Scene& scene, const MazeGenerator* generator) {
+    json books = json::array();
+    for (const Book* book : scene.FindComponents<Book>(/*includeInactive=*/true)) {
+        const UnitInfo* owner = book->Owner.Get();
+        books.push_back({{"id", book->Object().Id()},
+                         {"position", Vec(book->GetTransform().Position())},
+                         {"chunk", ChunkIndex(generator, book->OriginChunk)},
+                         {"owner", IdOf(book->Owner)},
+                         {"defaultOwner", IdOf(book->DefaultOwner)},
+                         {"keeper", IdOf(book->Keeper)},
+                         {"taken", owner != nullptr && owner->isPlayer},
+                         {"vanished", BookVanished(*book)}});
+    }
+    if (!books.empty()) out["books"] = std::move(books);
+}
+
+void AddUnits(json& out, const platform::Scene& scene) {
+    json units = json::array();
+    for (const UnitInfo* unit : scene.FindComponents<UnitInfo>(/*includeInactive=*/true)) {
+        json held = json::array();
+        for (const platform::Ref<Book>& book : unit->Books) held.push_back(IdOf(book));
+        const EnemyAI* ai = unit->Object().GetComponent<EnemyAI>();
+        units.push_back({{"id", unit->Object().Id()},
+                         {"isPlayer", unit->isPlayer},
+                         {"position", Vec(unit->GetTransform().Position())},
+                         {"active", unit->Object().ActiveInHierarchy()},
+                         {"books", std::move(held)},
+                         {"guards", ai ? IdOf(ai->BookToDefend) : json(nullptr)}});
+    }
+    if (!units.empty()) out["units"] = std::move(units);
+}
+
+json EventValueJson(const platform::EventValue& value) {
+    return std::visit(
+        [](const auto& v) -> json {
+            if constexpr (std::is_same_v<std::decay_t<decltype(v)>, platform::Vec3>) {
+                return Vec(v);
+            } else {
+                return v;
+            }
+        },
+        value);
+}
+
+void AddEvents(json& out, const platform::EventLog& log) {
+    json events = json::array();
+    for (const platform::LoggedEvent& e : log.Events()) {
+        json entry = {{"t", e.t}, {"step", e.step}, {"kind", e.kind}};
+        for (const platform::EventField& field : e.fields) entry[field.name] = EventValueJson(field.value);
+        events.push_back(std::move(entry));
+    }
+    out["events"] = std::move(events);
+}
+
 }  // namespace
 
 json BuildLevelDump(platform::Scene& scene) {
@@ -130,9 +215,8 @@ json BuildLevelDump(platform::Scene& scene) {
     out["store"] = {{"CurrentLevel", StoredInt(SavePrefs::LevelPrefsName())},
                     {"PlayerCoins", StoredInt(SavePrefs::CoinsPrefsName())}};
 
-    if (const MazeGenerator* generator = scene.FindComponent<MazeGenerator>()) {
-        AddMaze(out, *generator);
-    }
+    const MazeGenerator* generator = scene.FindComponent<MazeGenerator>();
+    if (generator) AddMaze(out, *generator);
     if (const PillarsTemplateManager* manager = scene.FindComponent<PillarsTemplateManager>()) {
         AddPillars(out, *manager);
     }
@@ -145,7 +229,13 @@ json BuildLevelDump(platform::Scene& scene) {
         out["player"] = {{"position", Vec(t.Position())},
                          {"yaw", t.EulerAngles().y},
                          {"moving", animator ? animator->GetBool("Move") : false}};
+        if (const PlayerController* controller = player->GetComponent<PlayerController>()) {
+            out["player"]["moveSpeed"] = controller->PlayerMovementSpeed();
+            out["player"]["rotationSpeed"] = controller->RotationSpeed();
+        }
     }
+    AddBooks(out, scene, generator);
+    AddUnits(out, scene);
     if (const CameraFollowScript* follow = scene.FindComponent<CameraFollowScript>()) {
         const platform::Transform& rig = follow->GetTransform();
         json camera = {{"rig", Vec(rig.Position())}};
@@ -154,6 +244,7 @@ json BuildLevelDump(platform::Scene& scene) {
         }
         out["camera"] = std::move(camera);
     }
+    if (const platform::EventLog* log = scene.FindService<platform::EventLog>()) AddEvents(out, *log);
     return out;
 }
 

@@ -12,6 +12,8 @@
 #include "app/Dump.h"
 #include "app/EmbeddedLevel.h"
 #include "app/RegisterGame.h"
+#include "bot/Bot.h"
+#include "platform/core/EventLog.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/input/Pointer.h"
 #include "platform/navigation/NavSurface.h"
@@ -23,6 +25,9 @@
 namespace app {
 
 namespace {
+
+// Seconds of game time a headless bot run goes on after the last book was taken.
+constexpr double kBotLingerSeconds = 5.0;
 
 // Writes text to path through a temporary file beside it, so a reader never sees half a file.
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
@@ -120,6 +125,16 @@ int Game::Start() {
     platform::Prefs::Install(_store.get());
 
     _scene = std::make_unique<platform::Scene>();
+    // The record of what happened is kept only when someone will read it: the dump, or a
+    // bot run whose dump or tests look at the events.
+    if (!_options.dumpPath.empty() || _options.bot) {
+        _scene->SetService(std::make_shared<platform::EventLog>(*_scene));
+    }
+    // Installed before the pointer exists, so its feeds reach the game in the same frame.
+    // Headless, the run ends a while after the last book, once its vanishing has played.
+    if (_options.bot) {
+        _scene->SetService(std::make_shared<bot::Bot>(_options.headless ? kBotLingerSeconds : -1.0));
+    }
     // The maze bakes its mesh as the level starts; a level nobody can walk is refused like
     // refused scene data (the bake said why). Until the bake, what the level stores is held
     // back (a reset launch stores as it is created), so a refused level leaves the progress as

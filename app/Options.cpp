@@ -31,6 +31,9 @@ const OptionInfo kOptionInfos[] = {
     {"--set", "[OBJECT_ID:]COMPONENT.FIELD=VALUE", "override a scene field (repeatable)"},
     {"--dump", "FILE", "write a JSON report of the level when the run ends"},
     {"--input", "FILE", "pointer script to play (format: docs/pointer-script.md)"},
+    {"--bot", nullptr,
+     "let the autopilot play: it walks to every book through the pointer (headless, the run ends "
+     "5 s after the last book)"},
     {"--size", "WxH", "window size in pixels (default 540x960)"},
     {"--screenshot", "FILE", "save a PNG of the window (not with --headless)"},
     {"--at-frame", "N", "frame after which the screenshot is taken (default: the last); "
@@ -178,6 +181,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
             options.help = true;
         } else if (name == "--headless") {
             options.headless = true;
+        } else if (name == "--bot") {
+            options.bot = true;
         } else if (name == "--frames" || name == "--at-frame") {
             IntResult n = ParseInt(value);
             if (!n.value || *n.value < 0) {

@@ -1,5 +1,7 @@
 #include "app/RegisterGame.h"
 
+#include "ai/RegisterAI.h"
+#include "books/RegisterBooks.h"
 #include "effects/RegisterEffects.h"
 #include "maze/RegisterMaze.h"
 #include "platform/animation/Animator.h"
@@ -29,6 +31,8 @@ void RegisterGame(platform::ComponentRegistry& registry) {
     RegisterMaze(registry);
     RegisterWorld(registry);
     RegisterUnits(registry);
+    RegisterAI(registry);
+    RegisterBooks(registry);
     RegisterEffects(registry);
 }
 

@@ -25,9 +25,12 @@ public:
     void OnPhysicsStep() override;
     void OnFrame() override;
 
-    // Write-only: replace the walking speed (world units per second) and the settled turn rate.
+    // Replace the walking speed (world units per second) and the settled turn rate; the
+    // readers serve the level report.
     void PlayerMovementSpeed(float value) { _playerMoveSpeed = value; }
     void RotationSpeed(float value) { _rotationSpeed = value; }
+    float PlayerMovementSpeed() const { return _playerMoveSpeed; }
+    float RotationSpeed() const { return _rotationSpeed; }
 
 private:
     float _startRotationSpeed = 0.0f;

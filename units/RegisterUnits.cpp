@@ -1,14 +1,18 @@
 #include "units/RegisterUnits.h"
 
 #include "platform/data/ComponentRegistry.h"
+#include "units/Book.h"
 #include "units/MoveAndAnimSpeedRatio.h"
 #include "units/PlayerController.h"
+#include "units/UnitInfo.h"
 
 namespace game {
 
 void RegisterUnits(platform::ComponentRegistry& registry) {
     registry.Register<PlayerController>("PlayerController");
     registry.Register<MoveAndAnimSpeedRatio>("MoveAndAnimSpeedRatio");
+    registry.Register<UnitInfo>("UnitInfo");
+    registry.Register<Book>("Book");
 }
 
 }  // namespace game

@@ -2,11 +2,17 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "world/MapGrid.h"
+#include "world/Spawner.h"
 
 namespace game {
 
 void RegisterWorld(platform::ComponentRegistry& registry) {
     registry.Register<MapGrid>("MapGrid");
+    registry.Register<Spawner>("Spawner");
+    registry.AddValueCheck("Spawner", [](const platform::Component& values, auto& problems) {
+        for (const auto& p : static_cast<const Spawner&>(values).SceneDataProblems())
+            problems.push_back({p.field, p.value, p.expected});
+    });
 }
 
 }  // namespace game

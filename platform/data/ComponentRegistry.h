@@ -93,9 +93,11 @@ public:
     void RequireComponent(std::string typeName, std::function<bool()> stillNeeded);
     const std::vector<Requirement>& Requirements() const { return _requirements; }
 
-    // Runs `check` on every component of `typeName` in a scene file, on a scratch instance
-    // holding the file's values (references unresolved), after its fields passed their own
-    // checks; each problem it reports is a fault of that component.
+    // Runs `check` on every component of `typeName` in a scene file, after every field passed
+    // its own checks, on a scratch build of the file that no hook ever runs on: the component
+    // holds the file's values and its references point at the scratch objects, so a check may
+    // follow them (another object's components, active flag, fields). Each problem it reports
+    // is a fault of that component.
     void AddValueCheck(std::string typeName, ValueCheck check);
     const std::vector<ComponentCheck>& ValueChecks() const { return _valueChecks; }
 

@@ -879,30 +879,6 @@ private:
     const LayerTable& _layers;
 };
 
-// Cross-field rules of the registry, run on scratch components that hold a file's values. The
-// scratch scene stays loading, so no hook of those components ever runs.
-void RunValueChecks(Load& load, const ComponentRegistry& registry) {
-    if (registry.ValueChecks().empty()) return;
-    Scene scratch;
-    scratch.BeginLoad();
-    SceneObject& holder = scratch.CreateObject("values");
-    const std::unordered_map<std::string, SceneObject*> noObjects;
-    for (const ComponentEntry& c : load.Components()) {
-        Component* values = nullptr;
-        std::vector<ComponentRegistry::ValueProblem> problems;
-        for (const ComponentRegistry::ComponentCheck& rule : registry.ValueChecks()) {
-            if (rule.typeName != c.typeName) continue;
-            if (!values) {
-                values = registry.Add(c.typeName, holder);
-                FieldWriter writer(load, *c.node, noObjects, load.Layers());
-                values->DeclareFields(writer);
-            }
-            rule.check(*values, problems);
-        }
-        for (const auto& p : problems) load.FaultText(Child(c.path, p.field), p.field, p.value, p.expected);
-    }
-}
-
 class Builder {
 public:
     Builder(const Load& load, const ComponentRegistry& registry, Scene& scene)
@@ -959,6 +935,15 @@ private:
             object.SetActive(false);
     }
 
+public:
+    // The component built from a component node of the document, or null.
+    Component* Built(const json* node) const {
+        for (const auto& [component, n] : _components)
+            if (n == node) return component;
+        return nullptr;
+    }
+
+private:
     const Load& _load;
     const ComponentRegistry& _registry;
     Scene& _scene;
@@ -973,6 +958,32 @@ std::string SizeLimitText() {
 std::string DepthLimitText() {
     return "valid JSON nested at most " + std::to_string(kMaxJsonDepth) +
            " levels deep (arrays and objects)";
+}
+
+// Cross-field rules of the registry, run on a scratch build of the whole document: every
+// object and component exists there with the file's values and its references resolved, so a
+// rule may follow a reference to another object. The scratch scene stays loading, so no hook
+// of those components ever runs, and nothing of it reaches the real scene.
+void RunValueChecks(Load& load, const ComponentRegistry& registry, const json& document) {
+    if (registry.ValueChecks().empty()) return;
+    bool anyChecked = false;
+    for (const ComponentEntry& c : load.Components())
+        for (const ComponentRegistry::ComponentCheck& rule : registry.ValueChecks())
+            anyChecked = anyChecked || rule.typeName == c.typeName;
+    if (!anyChecked) return;
+
+    Scene scratch;
+    scratch.BeginLoad();
+    Builder builder(load, registry, scratch);
+    builder.Build(document);
+    for (const ComponentEntry& c : load.Components()) {
+        std::vector<ComponentRegistry::ValueProblem> problems;
+        for (const ComponentRegistry::ComponentCheck& rule : registry.ValueChecks()) {
+            if (rule.typeName != c.typeName) continue;
+            if (const Component* values = builder.Built(c.node)) rule.check(*values, problems);
+        }
+        for (const auto& p : problems) load.FaultText(Child(c.path, p.field), p.field, p.value, p.expected);
+    }
 }
 
 }  // namespace
@@ -1034,7 +1045,7 @@ bool SceneLoader::LoadText(std::string_view text, const std::string& sourceName,
     load.ValidateComponents();
     load.CheckRequirements();
     // Value rules read parsed fields, so they run only on a file whose fields are sound.
-    if (faults.Count() == before) RunValueChecks(load, _registry);
+    if (faults.Count() == before) RunValueChecks(load, _registry, document);
     faults.SetSource(previousSource);
     if (faults.Count() != before) return false;
 

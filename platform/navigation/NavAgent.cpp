@@ -58,6 +58,21 @@ bool NavAgent::Plan() {
     return true;
 }
 
+bool NavAgent::CalculatePath(const Vec3& target, std::vector<Vec3>& corners) const {
+    corners.clear();
+    const NavigationWorld* world = GetScene().FindService<NavigationWorld>();
+    if (!world) return false;
+    const Vec3 position = GetTransform().Position();
+    if (!world->CalculatePath(position, target, corners) || corners.empty()) {
+        corners.clear();
+        return false;
+    }
+    // Same start and height as a path the agent would follow.
+    corners.front() = position;
+    for (std::size_t i = 1; i < corners.size(); ++i) corners[i].y = position.y;
+    return true;
+}
+
 void NavAgent::ResetPath() {
     _hasPath = false;
     _corners.clear();

@@ -31,6 +31,10 @@ public:
     // without a path, when no path can be computed (no mesh, or the agent is far off it).
     bool SetDestination(const Vec3& destination);
     bool HasPath() const { return _hasPath; }
+    // A fresh path from the agent's position to `target` into `corners` (first the agent's
+    // position, last the end; a partial path counts), leaving the agent's own path and
+    // destination untouched. False with `corners` empty when no path can be computed.
+    bool CalculatePath(const Vec3& target, std::vector<Vec3>& corners) const;
     // Drops the path; the agent stops where it is.
     void ResetPath();
     // The current path: first the agent's position, then the corners still ahead, last the

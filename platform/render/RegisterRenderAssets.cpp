@@ -4,6 +4,7 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Faults.h"
+#include "platform/effects/ParticleEffect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/Material.h"
@@ -55,6 +56,7 @@ void RegisterRenderAssets(ComponentRegistry& registry) {
     registry.Register<Camera>("Camera");
     registry.Register<DirectionalLight>("DirectionalLight");
     registry.Register<MeshRenderer>("MeshRenderer");
+    RegisterParticles(registry);
     registry.RegisterAssetKind<Material>("materials", &ParseMaterial);
 }
 

@@ -16,6 +16,8 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleDrawer.h"
+#include "platform/effects/ParticleEffect.h"
 
 namespace platform {
 namespace {
@@ -207,6 +209,8 @@ struct Renderer::Impl {
     Camera* camera = nullptr;
     DirectionalLight* light = nullptr;
     std::vector<MeshRenderer*> renderers;
+    std::vector<ParticleEffect*> effects;
+    ParticleDrawer particles;
     // Opaque instances per shape with their view depth, drawn nearest first so the depth test
     // rejects hidden walls before shading them.
     std::array<std::vector<Instance>, kShapeCount> opaque;
@@ -225,12 +229,13 @@ struct Renderer::Impl {
     void DrawShape(int shape, std::size_t firstInstance, GLsizei count);
     void DrawRuntime(const RuntimeEntry& entry, std::size_t instanceIndex);
     void Render();
+    void DrawParticles(const Mat4& viewProjection);
 };
 
 bool Renderer::Impl::Initialise() {
     GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
     GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) return false;
+    if (!vs || !fs || !particles.Initialise()) return false;
     program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
@@ -297,6 +302,7 @@ void Renderer::Impl::Release() {
     instanceCapacity = 0;
     if (program) glDeleteProgram(program);
     program = 0;
+    particles.Release();
     initialised = false;
 }
 
@@ -304,6 +310,7 @@ void Renderer::Impl::Collect(Scene& scene) {
     camera = nullptr;
     light = nullptr;
     renderers.clear();
+    effects.clear();
     // One walk over the scene finds the camera, the light and the renderers.
     scene.ForEachObject([this](SceneObject& object) {
         if (!object.ActiveInHierarchy()) return;
@@ -312,6 +319,10 @@ void Renderer::Impl::Collect(Scene& scene) {
             if (!c->Enabled()) continue;
             if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
                 renderers.push_back(r);
+                continue;
+            }
+            if (auto* e = dynamic_cast<ParticleEffect*>(c)) {
+                if (e->ParticleCount() > 0) effects.push_back(e);
                 continue;
             }
             if (!camera) camera = dynamic_cast<Camera*>(c);
@@ -495,7 +506,10 @@ void Renderer::Impl::Render() {
     for (const auto& item : opaqueRuntime) upload.push_back(item.second);
     std::size_t transparentStart = upload.size();
     for (const auto& item : transparent) upload.push_back(item.instance);
-    if (upload.empty()) return;
+    if (upload.empty()) {
+        DrawParticles(viewProjection);
+        return;
+    }
 
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     auto bytes = static_cast<GLsizeiptr>(upload.size() * sizeof(Instance));
@@ -558,6 +572,7 @@ void Renderer::Impl::Render() {
         glDisable(GL_BLEND);
     }
     glBindVertexArray(0);
+    DrawParticles(viewProjection);
 
     // Buffers of run-time meshes unused for a while (their renderer gone) are freed.
     constexpr std::uint64_t kIdleFramesBeforeFree = 120;
@@ -574,6 +589,12 @@ void Renderer::Impl::Render() {
         if (entry->gpu.ebo) glDeleteBuffers(1, &entry->gpu.ebo);
         return true;
     });
+}
+
+void Renderer::Impl::DrawParticles(const Mat4& viewProjection) {
+    if (effects.empty()) return;
+    const Quat facing = camera->GetTransform().Rotation();
+    stats.drawCalls += particles.Draw(effects, viewProjection, facing * Vec3(1, 0, 0), facing * Vec3(0, 1, 0));
 }
 
 Renderer::Renderer() : _impl(std::make_unique<Impl>()) {}

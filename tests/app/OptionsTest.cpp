@@ -33,6 +33,7 @@ TEST(Options, ParsesEachOptionIntoItsField) {
     const std::vector<Case> cases = {
         {{}, [](const Options& o) {
              EXPECT_FALSE(o.headless);
+             EXPECT_FALSE(o.bot);
              EXPECT_FALSE(o.frames);
              EXPECT_FLOAT_EQ(o.dt, 1.0f / 60.0f);
              EXPECT_TRUE(o.scenePath.empty());
@@ -40,8 +41,9 @@ TEST(Options, ParsesEachOptionIntoItsField) {
              EXPECT_EQ(o.width, 540);
              EXPECT_EQ(o.height, 960);
          }},
-        {{"--headless", "--frames", "12", "--dt", "0.02"}, [](const Options& o) {
+        {{"--headless", "--bot", "--frames", "12", "--dt", "0.02"}, [](const Options& o) {
              EXPECT_TRUE(o.headless);
+             EXPECT_TRUE(o.bot);
              EXPECT_EQ(o.frames, 12);
              EXPECT_FLOAT_EQ(o.dt, 0.02f);
          }},
@@ -157,7 +159,7 @@ TEST(Options, DefaultStoreFollowsTheDataHomeConvention) {
 TEST(Options, HelpListsEveryOptionOnItsOwnLine) {
     std::string help = app::HelpText();
     for (const char* name : {"--headless", "--frames", "--dt", "--scene", "--store", "--seed", "--set",
-                             "--dump", "--input", "--size", "--screenshot", "--at-frame", "--help"}) {
+                             "--dump", "--input", "--bot", "--size", "--screenshot", "--at-frame", "--help"}) {
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     }
     // Where the pointer-script format is written down, and why --dt matters for a window.

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -10,46 +9,20 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "e2e/GameProcess.h"
 #include "platform/store/Store.h"
 #include "store/TempDir.h"
 
+using e2e::ReadJson;
+using e2e::RunGame;
+using e2e::RunGameIn;
+using e2e::RunResult;
 using nlohmann::json;
 using testutil::ReadBytes;
 using testutil::TempDir;
 using testutil::WriteBytes;
 
 namespace {
-
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ShellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-// Runs the game in `dir` with the arguments; the store is always given, so no test touches
-// the user's progress. `env` goes before the command ("env -u DISPLAY", "DISPLAY=:9").
-RunResult RunGame(const TempDir& dir, const std::vector<std::string>& args, const std::string& env = "") {
-    std::string command = "cd " + ShellQuote(dir.Path().string()) + " && " + env + " " + ShellQuote(HS_GAME_EXE);
-    for (const std::string& arg : args) command += " " + ShellQuote(arg);
-    command += " >out.txt 2>err.txt </dev/null";
-    int status = std::system(command.c_str());
-    RunResult run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = ReadBytes(dir / "out.txt");
-    run.err = ReadBytes(dir / "err.txt");
-    return run;
-}
-
-json ReadJson(const std::string& path) {
-    std::string text = ReadBytes(path);
-    return json::parse(text, nullptr, /*allow_exceptions=*/false);
-}
 
 // Runs a short headless game on the store and returns its dump.
 json PlayAndDump(const TempDir& dir, const std::string& store, std::vector<std::string> extra,
@@ -210,12 +183,12 @@ TEST(GameRun, RefusedRunLeavesProgressAloneAndCreatesNoStore) {
             return args;
         };
 
-        RunResult run = RunGame(dir, withStore(store), c.env);
+        RunResult run = RunGameIn(dir, withStore(store), c.env);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_EQ(Stored(store, "CurrentLevel"), 7);
         EXPECT_EQ(Stored(store, "PlayerCoins"), 4);
 
-        EXPECT_EQ(RunGame(dir, withStore(dir / "fresh.db"), c.env).exitCode, c.exitCode);
+        EXPECT_EQ(RunGameIn(dir, withStore(dir / "fresh.db"), c.env).exitCode, c.exitCode);
         EXPECT_FALSE(std::filesystem::exists(dir / "fresh.db"));
     }
 }
@@ -281,7 +254,7 @@ TEST(GameRun, NoDisplayNamesWhatWasTriedInOneLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.env);
         TempDir dir;
-        RunResult run = RunGame(dir, {"--frames", "1", "--store", dir / "s.db"}, c.env);
+        RunResult run = RunGameIn(dir, {"--frames", "1", "--store", dir / "s.db"}, c.env);
         EXPECT_EQ(run.exitCode, 5) << run.err;
         EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;

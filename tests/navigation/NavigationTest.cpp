@@ -196,6 +196,28 @@ TEST_F(NavigationTest, PathIntoAClosedRoomIsPartialAndEndsAsCloseAsTheMeshAllows
     EXPECT_LT(Distance(agent.GetTransform().Position(), end), 0.01f);
 }
 
+TEST_F(NavigationTest, AgentPathQueryLeavesItsOwnPathAlone) {
+    Bake(LCorridor());
+    NavAgent& agent = MakeAgent({3.5f, 0.25f, 0.5f}, 1.0f);
+    std::vector<Vec3> corners;
+    EXPECT_FALSE(agent.HasPath());
+    ASSERT_TRUE(agent.CalculatePath({0.5f, 0, 3.5f}, corners));
+    EXPECT_FALSE(agent.HasPath());
+    ASSERT_EQ(corners.size(), 3u);
+    EXPECT_EQ(corners.front(), Vec3(3.5f, 0.25f, 0.5f));
+    EXPECT_FLOAT_EQ(corners.back().y, 0.25f);
+
+    ASSERT_TRUE(agent.SetDestination({3.5f, 0, 0.2f}));
+    const std::vector<Vec3> own = agent.Corners();
+    ASSERT_TRUE(agent.CalculatePath({0.5f, 0, 3.5f}, corners));
+    EXPECT_EQ(agent.Corners(), own);
+    EXPECT_EQ(agent.Destination(), Vec3(3.5f, 0, 0.2f));
+
+    agent.GetTransform().SetPosition({40, 0, 40});  // far off the mesh
+    EXPECT_FALSE(agent.CalculatePath({0.5f, 0, 3.5f}, corners));
+    EXPECT_TRUE(corners.empty());
+}
+
 TEST_F(NavigationTest, QueriesWithoutAMeshOrFarFromItFindNothing) {
     std::vector<Vec3> corners{{1, 2, 3}};
     EXPECT_FALSE(world.CalculatePath({0, 0, 0}, {1, 0, 1}, corners));

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/core/Scene.h"
+#include "platform/effects/ParticleEffect.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
@@ -171,6 +172,47 @@ TEST_F(RenderTest, RuntimeMeshIsDrawnRebuiltAndSkippedWhenBroken) {
     mesh->SetTriangles(broken);
     ExpectColour(DrawAndCapture("fan3").Centre(), Rgb{0, 0, 0});
     EXPECT_EQ(_renderer.LastFrameStats().objects, 0);
+}
+
+TEST_F(RenderTest, ParticlesShowAsSoftDotsWithABrightCoreFadingIntoWhatIsBehindThem) {
+    _camera->clearColour = Vec4(0, 0, 0.2f, 1);
+    SceneObject& fx = _scene.CreateObject("fx");
+    auto& effect = fx.AddComponent<ParticleEffect>();
+    effect.Clear();
+    effect.emissionRate = 0.0f;
+    effect.startSpeed = {0, 0};
+    effect.startSize = {1.0f, 1.0f};
+    effect.lifetime = {10, 10};
+    effect.burstTimes = {0.0f};
+    effect.burstCounts = {1.0f};
+    effect.SetMaterial(std::make_shared<Material>(Material{Vec4(1, 0, 0, 1), false, true}), "glow");
+    effect.Play();
+    effect.Simulate(0.01f);
+    ASSERT_EQ(effect.ParticleCount(), 1);
+
+    Picture picture = DrawAndCapture("particles");
+    ASSERT_TRUE(picture.pixels);
+    const Vec2 size(picture.width, picture.height);
+    auto at = [&](float worldX) {
+        const Vec3 p = _camera->WorldToScreenPoint(Vec3(worldX, 0, 0), size);
+        return picture.At(static_cast<int>(p.x), picture.height / 2);
+    };
+    // The core is red turning white-hot and covers the background; a third of the way out it
+    // is plain red; near the rim the background shows through; the corners are untouched.
+    const Rgb centre = picture.Centre();
+    EXPECT_GT(centre[0], 245);
+    EXPECT_GT(centre[1], 100);
+    const Rgb third = at(0.17f);
+    EXPECT_GT(third[0], 240);
+    EXPECT_LT(third[1], 60);
+    const Rgb rim = at(0.45f);
+    EXPECT_LT(rim[0], 60);
+    EXPECT_GT(rim[2], 30);
+    ExpectColour(picture.At(1, 1), Rgb{0, 0, 51});
+    EXPECT_EQ(_renderer.LastFrameStats().drawCalls, 1);
+
+    effect.SetMaterial(nullptr);  // no material: nothing drawn
+    ExpectColour(DrawAndCapture("particles2").Centre(), Rgb{0, 0, 51});
 }
 
 namespace {

@@ -20,6 +20,14 @@ public:
         _ints[std::move(name)] = value;
         return *this;
     }
+    FieldSetter& Bool(std::string name, bool value) {
+        _bools[std::move(name)] = value;
+        return *this;
+    }
+    FieldSetter& String(std::string name, std::string value) {
+        _strings[std::move(name)] = std::move(value);
+        return *this;
+    }
     FieldSetter& Ref(std::string name, platform::SceneObject* target) {
         _refs[std::move(name)] = target;
         return *this;
@@ -48,8 +56,10 @@ public:
     void Visit(const platform::FieldInfo& info, platform::RefBase& value) override {
         if (auto it = _refs.find(info.name); it != _refs.end() && value.Assign(it->second)) ++_written;
     }
-    void Visit(const platform::FieldInfo&, bool&) override {}
-    void Visit(const platform::FieldInfo&, std::string&) override {}
+    void Visit(const platform::FieldInfo& info, bool& value) override { Write(_bools, info, value); }
+    void Visit(const platform::FieldInfo& info, std::string& value) override {
+        Write(_strings, info, value);
+    }
     void Visit(const platform::FieldInfo&, platform::Vec2&) override {}
     void Visit(const platform::FieldInfo&, platform::Vec3&) override {}
     void Visit(const platform::FieldInfo&, platform::Vec4&) override {}
@@ -73,6 +83,8 @@ private:
             ++_written;
         }
     }
+    std::map<std::string, bool> _bools;
+    std::map<std::string, std::string> _strings;
     std::map<std::string, float> _floats;
     std::map<std::string, int> _ints;
     std::map<std::string, platform::SceneObject*> _refs;

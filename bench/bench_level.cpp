@@ -1,0 +1,132 @@
+// Costs of a whole level with its actors: the start of a 24 x 24 level, spawning included,
+// and one frame of game logic with the three ghosts travelling, each with a particle effect
+// playing.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "ai/AIMover.h"
+#include "app/RegisterGame.h"
+#include "maze/MazeGenerator.h"
+#include "platform/core/Scene.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/Faults.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/effects/ParticleEffect.h"
+
+namespace {
+
+constexpr float kFrameSeconds = platform::Clock::kPhysicsStep;  // one physics step per frame
+
+std::string ShippedLevel() {
+    std::ifstream in(std::string(HS_SOURCE_DIR) + "/data/level.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+platform::ComponentRegistry& Registry() {
+    static platform::ComponentRegistry registry;
+    static bool registered = false;
+    if (!registered) {
+        game::RegisterGame(registry);
+        registered = true;
+    }
+    return registry;
+}
+
+platform::LoadOptions Options(int size) {
+    platform::LoadOptions options;
+    for (const char* field : {"_mazeHeight", "_mazeWidth"})
+        options.overrides.push_back({"", "MazeOptionsLoader", field, std::to_string(size)});
+    options.overrides.push_back({"", "MazeOptionsLoader", "_seedNumber", "7"});
+    return options;
+}
+
+std::unique_ptr<platform::Scene> Load(const std::string& text, const platform::LoadOptions& options,
+                                      benchmark::State& state) {
+    auto scene = std::make_unique<platform::Scene>();
+    platform::SceneLoader loader(Registry());
+    platform::Faults faults;
+    if (!loader.LoadText(text, "level.json", *scene, options, faults)) {
+        state.SkipWithError(faults.Format().c_str());
+        return nullptr;
+    }
+    return scene;
+}
+
+// Load (not timed), then the first frame: the maze, the grid, spawning and the bake.
+void BM_LevelStartWithSpawning24x24(benchmark::State& state) {
+    const std::string text = ShippedLevel();
+    const platform::LoadOptions options = Options(24);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = Load(text, options, state);
+        if (!scene) break;
+        state.ResumeTiming();
+        scene->Frame(0.0f);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LevelStartWithSpawning24x24)->Unit(benchmark::kMillisecond);
+
+// The far corner of the maze from where a ghost stands, so it travels for a long while.
+platform::Vec3 FarPoint(const platform::Vec3& from, int size) {
+    const float far = static_cast<float>(size - 1);
+    return {from.x < far / 2 ? far : 0.0f, 0.0f, from.z < far / 2 ? far : 0.0f};
+}
+
+// A frame of one physics step once the ghosts are active, each sent across the maze (and sent
+// back when it arrives) with a particle effect of its own playing. Nothing is drawn. The
+// argument is the maze's side: 10 as shipped, 24 the largest.
+void BM_FrameWithThreeGhostsTravelling(benchmark::State& state) {
+    const int kSize = static_cast<int>(state.range(0));
+    const std::string text = ShippedLevel();
+    auto scene = Load(text, Options(kSize), state);
+    if (!scene) return;
+    for (int i = 0; i < 100; ++i) scene->Frame(kFrameSeconds);  // ghosts wake after a second
+
+    std::vector<game::AIMover*> movers = scene->FindComponents<game::AIMover>();
+    if (movers.size() != 3) {
+        state.SkipWithError("the level should hold three active ghosts");
+        return;
+    }
+    auto keepGoing = [&] {
+        for (game::AIMover* mover : movers) {
+            if (!mover->isMoving())
+                mover->MoveToDestination(FarPoint(mover->GetTransform().Position(), kSize));
+        }
+    };
+    for (game::AIMover* mover : movers) {
+        platform::ParticleEffect* effect =
+            mover->Object().GetComponentInChildren<platform::ParticleEffect>();
+        if (!effect) {
+            state.SkipWithError("every ghost should carry a particle effect");
+            return;
+        }
+        effect->Play();
+    }
+    keepGoing();
+    for (int i = 0; i < 60; ++i) scene->Frame(kFrameSeconds);  // particles fill up
+
+    for (auto _ : state) {
+        keepGoing();
+        scene->Frame(kFrameSeconds);
+    }
+    // What the last frame held, so a run that measured idle ghosts shows it.
+    int moving = 0;
+    int particles = 0;
+    for (game::AIMover* mover : movers) {
+        moving += mover->isMoving() ? 1 : 0;
+        particles += mover->Object().GetComponentInChildren<platform::ParticleEffect>()->ParticleCount();
+    }
+    state.counters["moving"] = moving;
+    state.counters["particles"] = particles;
+}
+BENCHMARK(BM_FrameWithThreeGhostsTravelling)->Arg(10)->Arg(24)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,20 @@
+#include "books/RegisterBooks.h"
+
+#include "books/BookCollisionHandler.h"
+#include "books/BookDeactivating.h"
+#include "books/BookMarker.h"
+#include "books/BookTaker.h"
+#include "books/Ghost.h"
+#include "platform/data/ComponentRegistry.h"
+
+namespace game {
+
+void RegisterBooks(platform::ComponentRegistry& registry) {
+    registry.Register<BookCollisionHandler>("BookCollisionHandler");
+    registry.Register<BookDeactivating>("BookDeactivating");
+    registry.Register<BookMarker>("BookMarker");
+    registry.Register<BookTaker>("BookTaker");
+    registry.Register<Ghost>("Ghost");
+}
+
+}  // namespace game

@@ -1,0 +1,203 @@
+#include "world/Spawner.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "ai/EnemyAI.h"
+#include "maze/MazeGenerator.h"
+#include "platform/core/EventLog.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Transform.h"
+#include "units/Book.h"
+#include "units/UnitInfo.h"
+
+namespace game {
+
+namespace {
+constexpr float kActivationDelaySeconds = 1.0f;  // a placed ghost wakes this long after placement
+constexpr float kBookClearingRadius = 0.5f;      // world units of walls opened around a book
+constexpr std::size_t kMinimumBooks = 3;          // one for each book chunk
+
+template <class T>
+std::vector<T*> Targets(const platform::RefList<T>& list) {
+    std::vector<T*> out;
+    out.reserve(list.size());
+    for (const platform::Ref<T>& r : list) out.push_back(r.Get());
+    return out;
+}
+
+template <class T>
+T* TakeAt(std::vector<T*>& items, int index) {
+    T* item = items[static_cast<std::size_t>(index)];
+    items.erase(items.begin() + index);
+    return item;
+}
+
+void MoveKeepingHeight(platform::Transform& t, const platform::Vec3& target) {
+    t.SetPosition(platform::Vec3(target.x, t.Position().y, target.z));
+}
+}  // namespace
+
+Spawner::Spawner() = default;
+Spawner::~Spawner() = default;
+
+void Spawner::DeclareFields(platform::FieldVisitor& v) {
+    v("_mazeGenerator", _mazeGenerator);
+    v("_units", _units);
+    v("_books", _books);
+    v("_coinsContainer", _coinsContainer);
+    v("_coinsEffectPool", _coinsEffectPool);
+    v("_bookLayer", _bookLayer);
+    v("_obstacleLayer", _obstacleLayer);
+}
+
+std::vector<Spawner::Problem> Spawner::SceneDataProblems() const {
+    std::vector<Problem> problems;
+    if (_books.size() < kMinimumBooks)
+        problems.push_back({"_books", std::to_string(_books.size()) + " books",
+                            "at least " + std::to_string(kMinimumBooks) +
+                                " books, one for each book chunk"});
+    for (const platform::Ref<Book>& book : _books) {
+        if (book && !book->Owner)
+            problems.push_back({"_books", book->Object().Id(), "a book with an Owner"});
+    }
+    for (const platform::Ref<UnitInfo>& unit : _units) {
+        if (!unit || unit->isPlayer) continue;
+        const std::string& id = unit->Object().Id();
+        if (!unit->GetComponent<EnemyAI>())
+            problems.push_back({"_units", id, "a ghost with an EnemyAI component"});
+        if (unit->Object().ActiveSelf())
+            problems.push_back({"_units", id,
+                                "a ghost that is inactive in the scene data (placement "
+                                "activates it)"});
+        if (unit->haveBook() && unit->Books[0] && unit->Books[0]->Owner.Get() != unit.Get())
+            problems.push_back({"_units", id,
+                                "a ghost whose first book (" + unit->Books[0]->Object().Id() +
+                                    ") names it as Owner"});
+    }
+    return problems;
+}
+
+void Spawner::OnCreate() {
+    if (_mazeGenerator) _mazeGenerator->OnCreatingMaze.Subscribe(this, &Spawner::Spawn);
+}
+
+void Spawner::Spawn() {
+    SpawnBooks();
+    SetRandomBooksToGhosts();
+    SpawnUnits();
+    // Coin packs are placed here, last, once the coins exist.
+}
+
+void Spawner::SpawnBooks() {
+    if (_books.empty() || !_mazeGenerator) return;
+    std::vector<Book*> remaining = Targets(_books);
+    const float half = _mazeGenerator->CellSize * 0.5f;
+    for (Chunk& chunk : _mazeGenerator->Chunks()) {
+        if (!chunk.BookSpawn) continue;
+        // The loader refuses fewer books than book chunks; never index an empty list.
+        if (remaining.empty()) break;
+        Book* book = TakeAt(remaining, platform::Random::Range(0, static_cast<int>(remaining.size())));
+
+        // The block is indexed by its own size: the maze may have clamped the spawn radius.
+        const int rows = chunk.SpawnPositions.Rows();
+        const int cols = chunk.SpawnPositions.Cols();
+        const int r = platform::Random::Range(0, rows);
+        const int c = platform::Random::Range(0, cols);
+        const platform::Vec3 p = chunk.SpawnPositions.at(r, c);
+
+        std::vector<float> rowOffsets, colOffsets;
+        if (r > 0) rowOffsets.push_back(-half);
+        if (r < rows - 1) rowOffsets.push_back(half);
+        if (c > 0) colOffsets.push_back(-half);
+        if (c < cols - 1) colOffsets.push_back(half);
+        const int dzIndex = platform::Random::Range(0, static_cast<int>(rowOffsets.size()));
+        const float dz = rowOffsets.empty() ? 0.0f : rowOffsets[static_cast<std::size_t>(dzIndex)];
+        const int dxIndex = platform::Random::Range(0, static_cast<int>(colOffsets.size()));
+        const float dx = colOffsets.empty() ? 0.0f : colOffsets[static_cast<std::size_t>(dxIndex)];
+
+        if (!book) continue;
+        MoveKeepingHeight(book->GetTransform(), platform::Vec3(p.x + dx, 0.0f, p.z + dz));
+        chunk.ContainedBook = book;
+        book->OriginChunk = &chunk;
+        _mazeGenerator->DestoyWallsInRange(book->GetTransform().Position(), kBookClearingRadius);
+    }
+}
+
+void Spawner::SetRandomBooksToGhosts() {
+    std::vector<Book*> remaining = Targets(_books);
+    const std::size_t total = remaining.size();
+
+    for (const platform::Ref<UnitInfo>& unitRef : _units) {
+        UnitInfo* unit = unitRef.Get();
+        if (!unit || unit->isPlayer) continue;
+        EnemyAI* ghost = unit->GetComponent<EnemyAI>();
+        if (!ghost) continue;
+        if (!unit->haveBook() || remaining.empty()) continue;
+        Book* own = unit->Books[0].Get();
+
+        std::vector<Book*> candidates = remaining;
+        Book* chosen = nullptr;
+        while (!candidates.empty()) {
+            Book* b = TakeAt(candidates, platform::Random::Range(0, static_cast<int>(candidates.size())));
+            if (!b || b == own || b->Keeper) continue;
+            const std::size_t n = remaining.size();
+            if (n == total || n == 1) {
+                chosen = b;
+                break;
+            }
+            // A mutual pair (each guarding the other's book) is refused while more books wait.
+            EnemyAI* owner = b->Owner ? b->Owner->GetComponent<EnemyAI>() : nullptr;
+            if (!owner || !owner->BookToDefend || !own ||
+                owner->BookToDefend.Get() != &own->GetTransform()) {
+                chosen = b;
+                break;
+            }
+        }
+        if (!chosen) continue;
+        ghost->BookToDefend = &chosen->GetTransform();
+        chosen->Keeper = unit;
+        remaining.erase(std::find(remaining.begin(), remaining.end(), chosen));
+    }
+}
+
+void Spawner::SpawnUnits() {
+    if (_units.empty() || !_mazeGenerator) return;
+    std::vector<UnitInfo*> remaining = Targets(_units);
+    for (Chunk& chunk : _mazeGenerator->Chunks()) {
+        if (remaining.empty()) break;
+        std::vector<UnitInfo*> candidates = remaining;
+        while (!candidates.empty()) {
+            UnitInfo* unit = TakeAt(candidates, platform::Random::Range(0, static_cast<int>(candidates.size())));
+            if (!unit) continue;
+            if (!unit->isPlayer) {
+                EnemyAI* ghost = unit->GetComponent<EnemyAI>();
+                if (!chunk.BookSpawn || !chunk.ContainedBook || !ghost ||
+                    ghost->BookToDefend.Get() != &chunk.ContainedBook->GetTransform())
+                    continue;
+                const int r = platform::Random::Range(0, chunk.SpawnPositions.Rows());
+                const int c = platform::Random::Range(0, chunk.SpawnPositions.Cols());
+                MoveKeepingHeight(unit->GetTransform(), chunk.SpawnPositions.at(r, c));
+                StartRoutine(ActivateAfterSeconds(&unit->Object(), kActivationDelaySeconds));
+            } else {
+                if (chunk.BookSpawn) continue;
+                if (chunk.MazeCells.Empty() || !chunk.MazeCells.at(0, 0)) continue;
+                MoveKeepingHeight(unit->GetTransform(),
+                                  chunk.MazeCells.at(0, 0)->GetTransform().Position());
+            }
+            remaining.erase(std::find(remaining.begin(), remaining.end(), unit));
+            break;
+        }
+    }
+}
+
+platform::Routine Spawner::ActivateAfterSeconds(platform::Ref<platform::SceneObject> obj,
+                                                float sec) {
+    co_await platform::WaitSeconds{sec};
+    if (!obj) co_return;
+    obj->SetActive(true);
+    platform::LogEvent(GetScene(), "unitActivated", {{"unit", obj->Id()}});
+}
+
+}  // namespace game

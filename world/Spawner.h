@@ -1,0 +1,77 @@
+#pragma once
+// Puts the level's actors in place once the maze exists, inside OnCreatingMaze and before the
+// navigation bake: one book into each book chunk, a guarded book for every ghost (never its
+// own), the player into the first chunk and each ghost into the chunk of the book it guards;
+// placed ghosts are activated one second later. Every choice is a draw from the level-seeded
+// generator, in a fixed order: books (per book chunk: book, row, column, row offset, column
+// offset), guards (per ghost, one draw per candidate tried), units (per chunk, one draw per
+// unit tried, plus row and column for a placed ghost).
+#include <string>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+namespace game {
+
+class Book;
+class MazeGenerator;
+class UnitInfo;
+
+class Spawner : public platform::Component {
+public:
+    // A maze cell's index, used by coin spawning.
+    struct ElementIndexes {
+        int Z = 0;  // row
+        int X = 0;  // column
+        ElementIndexes(int z, int x) : Z(z), X(x) {}
+        bool operator==(const ElementIndexes&) const = default;
+    };
+
+    // Out of line: the references name types this header only declares.
+    Spawner();
+    ~Spawner() override;
+
+    void DeclareFields(platform::FieldVisitor& v) override;
+    // Subscribes to the maze generator's OnCreatingMaze (never unsubscribes).
+    void OnCreate() override;
+
+    // A limit of the scene data that placement relies on, broken: the field to change, its
+    // offending value and what it must be.
+    struct Problem {
+        const char* field;
+        std::string value;
+        std::string expected;
+    };
+    // Checks the scene-set values (the loader refuses a level that breaks any): at least three
+    // books, each with an Owner; every ghost of _units with an EnemyAI, inactive in the scene
+    // data, and owning the first book of its list.
+    std::vector<Problem> SceneDataProblems() const;
+
+    const platform::RefList<UnitInfo>& Units() const { return _units; }
+    const platform::RefList<Book>& Books() const { return _books; }
+
+private:
+    friend struct SpawnerProbe;  // lets tests run the steps one by one
+
+    void Spawn();
+    void SpawnBooks();
+    void SetRandomBooksToGhosts();
+    void SpawnUnits();
+    // Waits `sec` seconds of game time, then activates `obj`; started on the spawner, so it
+    // ends with the spawner's object.
+    platform::Routine ActivateAfterSeconds(platform::Ref<platform::SceneObject> obj, float sec);
+
+    platform::Ref<MazeGenerator> _mazeGenerator;
+    platform::RefList<UnitInfo> _units;
+    platform::RefList<Book> _books;
+    // Coin spawning's scene-set fields; its coin template joins them with the coins.
+    platform::Ref<platform::Transform> _coinsContainer;
+    platform::Ref<platform::Transform> _coinsEffectPool;
+    platform::LayerMask _bookLayer;      // book colliders, for coin spawning
+    platform::LayerMask _obstacleLayer;  // what blocks a coin pack
+};
+
+}  // namespace game
