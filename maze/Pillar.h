@@ -7,9 +7,12 @@ namespace game {
 
 class Pillar : public platform::Component {
 public:
+    // Heights are local y scales, bounded like every scale of the scene.
+    static constexpr platform::Range kHeightRange{0.0, platform::kMaxScale};
+
     void DeclareFields(platform::FieldVisitor& v) override {
-        v("_maxHeight", _maxHeight);
-        v("_minHeight", _minHeight);
+        v("_maxHeight", _maxHeight, kHeightRange);
+        v("_minHeight", _minHeight, kHeightRange);
     }
 
     float MaxHeight() const { return _maxHeight; }

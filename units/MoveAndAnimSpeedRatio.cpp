@@ -3,7 +3,8 @@
 namespace game {
 
 void MoveAndAnimSpeedRatio::DeclareFields(platform::FieldVisitor& v) {
-    v("_movementSpeedRatio", _movementSpeedRatio);
+    // A walking speed, and the divisor of AnimationSpeed: never 0 or below.
+    v("_movementSpeedRatio", _movementSpeedRatio, platform::Range{0.01, 100});
 }
 
 float MoveAndAnimSpeedRatio::AnimationSpeed(float currentMovementSpeed) const {

@@ -88,6 +88,8 @@ std::vector<platform::Vec3> MapGrid::GetAreaInDirection(const platform::Vec3& or
                                                         int radius,
                                                         const platform::Vec3& direction) const {
     std::vector<platform::Vec3> area;
+    // With no radius there is no area; the loops below would still take the origin cell.
+    if (radius <= 0) return area;
     int i = 0;
     int j = 0;
     if (!FindOriginCell(originPoint, i, j)) return area;

@@ -26,11 +26,24 @@ class RefBase;
 class RefListBase;
 class SceneObject;
 
-// A tuning range, both ends inclusive. Integer fields take whole numbers.
+// A tuning range, both ends inclusive. Integer fields take whole numbers; on a vector or a
+// list it holds for each of its numbers.
 struct Range {
     double min;
     double max;
 };
+// Bounds of scene geometry in world units, stated for designers in docs/scene-format.md:
+// positions and centres lie in kCoordinateRange on every axis, sizes in kExtentRange, and
+// radii, heights and other lengths that must be positive in kPositiveExtentRange. Object
+// scales are 0 or kMinScale ... kMaxScale in size, their products down the hierarchy too.
+// Far beyond these, single precision turns sums and products into infinity, which corrupts
+// the physics tree.
+inline constexpr Range kCoordinateRange{-10000.0, 10000.0};
+inline constexpr Range kExtentRange{0.0, 10000.0};
+inline constexpr Range kPositiveExtentRange{0.001, 10000.0};
+inline constexpr double kMinScale = 0.001;
+inline constexpr double kMaxScale = 1000.0;
+
 // The group heading shown to whoever tunes the data; `sub` is a second, nested heading
 // (a field "under A, then B").
 struct Heading {

@@ -1,13 +1,12 @@
 // Writing tuned field values back into a scene file, for the tuning panel.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/JsonLimits.h"
 #include "platform/data/SceneLoader.h"
 
 namespace platform {
@@ -79,15 +78,23 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::string& 
 
 bool WriteFieldValues(const std::string& path, const std::vector<FieldOverride>& values,
                       std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
+    std::string text;
+    switch (ReadTextFile(path, kMaxSceneBytes, text)) {
+        case ReadStatus::kRead:
+            break;
+        case ReadStatus::kTooLarge:
+            error = path + " is larger than a scene file may be";
+            return false;
+        default:
+            error = "cannot read " + path;
+            return false;
+    }
+    // The rewrite prints the document recursively, so its nesting is bounded first.
+    if (FindTooDeepNesting(text)) {
+        error = path + " nests deeper than a scene file may";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    in.close();
-    ordered document = ordered::parse(text.str(), nullptr, false);
+    ordered document = ordered::parse(text, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         error = path + " is not a scene file (not a JSON object)";
         return false;
@@ -95,6 +102,10 @@ bool WriteFieldValues(const std::string& path, const std::vector<FieldOverride>&
     for (const FieldOverride& change : values) {
         if (change.field.empty() || change.field == "type") {
             error = SceneLoader::DescribeOverride(change) + ": not a field";
+            return false;
+        }
+        if (FindTooDeepNesting(change.valueText)) {
+            error = SceneLoader::DescribeOverride(change) + ": the value nests too deep";
             return false;
         }
         const ordered value = ParseValue(change.valueText);
@@ -109,7 +120,14 @@ bool WriteFieldValues(const std::string& path, const std::vector<FieldOverride>&
             return false;
         }
     }
-    return ReplaceFile(path, document.dump(2) + "\n", error);
+    std::string rewritten;
+    try {
+        rewritten = document.dump(2) + "\n";
+    } catch (const ordered::type_error&) {  // a plain-text value that is not UTF-8
+        error = "a value for " + path + " is neither JSON nor text in UTF-8";
+        return false;
+    }
+    return ReplaceFile(path, rewritten, error);
 }
 
 }  // namespace platform

@@ -4,20 +4,20 @@
 #include "platform/data/SceneLoader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
-#include <sstream>
 #include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
+#include "platform/data/JsonLimits.h"
 
 namespace platform {
 
@@ -28,9 +28,12 @@ using json = nlohmann::json;
 // Helpers -------------------------------------------------------------------------------------
 
 constexpr std::size_t kMaxValueText = 80;  // longer values are cut in messages
+constexpr std::string_view kFloatBoundText = "within -3.4e38 ... 3.4e38";  // float's reach
 
 std::string ValueText(const json& value) {
-    std::string text = value.dump();
+    // Bytes that are not UTF-8 (only an override's plain text can hold them) are shown as
+    // U+FFFD rather than thrown as an error.
+    std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
     if (text.size() > kMaxValueText) text = text.substr(0, kMaxValueText - 3) + "...";
     return text;
 }
@@ -67,6 +70,23 @@ bool IsVector(const json& value, std::size_t size) {
     return true;
 }
 
+// A number that single precision holds without turning into infinity.
+bool FitsFloat(const json& value) {
+    if (!value.is_number()) return false;
+    const double v = value.get<double>();
+    return std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max();
+}
+
+// Every number of the array fits a float and, when `range` is given, lies in it.
+bool AllFit(const json& array, const std::optional<Range>& range) {
+    for (const json& v : array) {
+        if (!FitsFloat(v)) return false;
+        const double d = v.get<double>();
+        if (range && (d < range->min || d > range->max)) return false;
+    }
+    return true;
+}
+
 Vec3 ReadVec3(const json& value) {
     return Vec3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
 }
@@ -88,15 +108,37 @@ bool IsWholeInt(const json& value) {
     return false;
 }
 
-json ParseOverrideValue(const std::string& text) {
-    json value = json::parse(text, nullptr, false);
-    if (value.is_discarded()) return json(text);
+// The override's text as JSON, or else as a plain string; nullopt when it is JSON nested
+// beyond the depth limit.
+std::optional<json> ParseOverrideValue(const std::string& text) {
+    json value;
+    if (const auto fault = ParseJson(text, value)) {
+        if (fault->tooDeep) return std::nullopt;
+        return json(text);
+    }
     return value;
+}
+
+// Whether `text` is UTF-8, as every string of a scene file is.
+bool IsUtf8(const std::string& text) {
+    try {
+        (void)json(text).dump();
+        return true;
+    } catch (const json::type_error&) {
+        return false;
+    }
+}
+
+// `text` cut to the length of a value shown in a message.
+std::string CutText(std::string_view text) {
+    if (text.size() <= kMaxValueText) return std::string(text);
+    return std::string(text.substr(0, kMaxValueText - 3)) + "...";
 }
 
 std::string RangeText(const FieldInfo& info) {
     return Number(info.min) + " ... " + Number(info.max);
 }
+std::string RangeText(const Range& range) { return Number(range.min) + " ... " + Number(range.max); }
 
 std::string EnumChoices(const FieldInfo& info) {
     std::string text;
@@ -114,6 +156,9 @@ int EnumIndex(const FieldInfo& info, const std::string& name) {
 }
 
 // The load context -----------------------------------------------------------------------------
+
+using Scale = std::array<double, 3>;  // x, y, z
+constexpr Scale kUnitScale{1.0, 1.0, 1.0};
 
 // An object of the document, as found by the structure pass.
 struct ObjectEntry {
@@ -189,7 +234,19 @@ public:
                 refuse("field", Quoted(o.field), "a field of " + o.component);
                 continue;
             }
-            const json value = ParseOverrideValue(o.valueText);
+            // Refused like a file: the value is copied and printed recursively.
+            const std::optional<json> parsed = ParseOverrideValue(o.valueText);
+            if (!parsed) {
+                refuse("value", CutText(o.valueText),
+                       "a value nested at most " + std::to_string(kMaxJsonDepth) +
+                           " levels deep (arrays and objects)");
+                continue;
+            }
+            const json& value = *parsed;
+            if (value.is_string() && !IsUtf8(value.get_ref<const std::string&>())) {
+                refuse("value", CutText(o.valueText), "JSON, or else text in UTF-8");
+                continue;
+            }
             int matches = 0;
             auto visit = [&](auto& self, json& object, const std::string& path) -> void {
                 if (!object.is_object()) return;
@@ -314,15 +371,18 @@ public:
             return;
         }
         for (std::size_t i = 0; i < it->size(); ++i)
-            ReadObject((*it)[i], Child(path, i), templates, true);
+            ReadObject((*it)[i], Child(path, i), templates, true, kUnitScale);
     }
 
-    void ReadObject(const json& object, const std::string& path, bool isTemplate, bool isRoot) {
+    // `parentScale` is the product of the scales of the object's parents, axis by axis.
+    void ReadObject(const json& object, const std::string& path, bool isTemplate, bool isRoot,
+                    const Scale& parentScale) {
         if (!object.is_object()) {
             Fault(path, "", object, "an object");
             return;
         }
         // Ids first, so the entry is filled in place; duplicates keep the first object's entry.
+        Scale scale = parentScale;  // this object's, once its own scale checked out
         ObjectEntry scratch;
         ObjectEntry* entry = &scratch;
         auto id = object.find("id");
@@ -371,9 +431,24 @@ public:
                                                "a reload)");
                 break;
             case ObjectKeys::kPosition:
+                if (!IsVector(value, 3))
+                    Fault(keyPath, key, value, "an array of 3 numbers");
+                else if (!AllFit(value, kCoordinateRange))
+                    Fault(keyPath, key, value,
+                          "an array of 3 numbers in " + RangeText(kCoordinateRange));
+                break;
             case ObjectKeys::kRotation:
+                if (!IsVector(value, 3))
+                    Fault(keyPath, key, value, "an array of 3 numbers");
+                else if (!AllFit(value, std::nullopt))
+                    Fault(keyPath, key, value,
+                          "an array of 3 numbers " + std::string(kFloatBoundText));
+                break;
             case ObjectKeys::kScale:
-                if (!IsVector(value, 3)) Fault(keyPath, key, value, "an array of 3 numbers");
+                if (!IsVector(value, 3))
+                    Fault(keyPath, key, value, "an array of 3 numbers");
+                else
+                    CheckScale(keyPath, value, parentScale, scale);
                 break;
             case ObjectKeys::kComponents:
             case ObjectKeys::kChildren:
@@ -417,7 +492,40 @@ public:
         auto children = object.find("children");
         if (children != object.end() && children->is_array())
             for (std::size_t i = 0; i < children->size(); ++i)
-                ReadObject((*children)[i], Child(Child(path, "children"), i), isTemplate, false);
+                ReadObject((*children)[i], Child(Child(path, "children"), i), isTemplate, false,
+                           scale);
+    }
+
+    // A scale's numbers, and their products with the parents' scales, are 0 or kMinScale ...
+    // kMaxScale in size. `scale` becomes the object's product when both hold; otherwise it
+    // stays the parents' so that one fault does not repeat on every child.
+    void CheckScale(const std::string& path, const json& value, const Scale& parentScale,
+                    Scale& scale) {
+        auto fits = [](double s) {
+            const double size = std::fabs(s);
+            return size == 0.0 || (size >= kMinScale && size <= kMaxScale);
+        };
+        auto bounds = [] {
+            return "0 or " + Number(kMinScale) + " ... " + Number(kMaxScale) +
+                   " in size (either sign)";
+        };
+        if (!AllFit(value, std::nullopt) || !fits(value[0].get<double>()) ||
+            !fits(value[1].get<double>()) || !fits(value[2].get<double>())) {
+            Fault(path, "scale", value, "an array of 3 numbers, each " + bounds());
+            return;
+        }
+        Scale product;
+        for (int axis = 0; axis < 3; ++axis) {
+            product[axis] = parentScale[axis] * value[axis].get<double>();
+            if (!fits(product[axis])) {
+                Fault(path, "scale", value,
+                      "a scale that times its parents' scales stays " + bounds() +
+                          " on each axis (it is " + Number(product[axis]) + " along " +
+                          "xyz"[axis] + ")");
+                return;
+            }
+        }
+        scale = product;
     }
 
     void CheckRequirements() {
@@ -503,7 +611,7 @@ public:
         const json* v = Find(info);
         if (!v) return;
         // A number beyond float's reach would load as infinity.
-        if (!v->is_number() || !std::isfinite(v->get<float>())) {
+        if (!FitsFloat(*v)) {
             Bad(info, *v, info.hasRange ? "a number in " + RangeText(info) : "a number");
             return;
         }
@@ -521,7 +629,10 @@ public:
         bool ok = v->is_array();
         if (ok)
             for (const json& e : *v) ok = ok && e.is_number();
-        if (!ok) Bad(info, *v, "an array of numbers");
+        if (!ok)
+            Bad(info, *v, "an array of numbers");
+        else if (!AllFit(*v, RangeOf(info)))
+            Bad(info, *v, "an array of numbers " + NumbersBound(info));
     }
     void Visit(const FieldInfo& info, std::vector<Vec3>&) override {
         const json* v = Find(info);
@@ -529,7 +640,12 @@ public:
         bool ok = v->is_array();
         if (ok)
             for (const json& e : *v) ok = ok && IsVector(e, 3);
-        if (!ok) Bad(info, *v, "an array of [x, y, z] arrays");
+        if (!ok) {
+            Bad(info, *v, "an array of [x, y, z] arrays");
+            return;
+        }
+        for (const json& e : *v) ok = ok && AllFit(e, RangeOf(info));
+        if (!ok) Bad(info, *v, "an array of [x, y, z] arrays of numbers " + NumbersBound(info));
     }
     void Visit(const FieldInfo& info, LayerMask&) override {
         const json* v = Find(info);
@@ -598,14 +714,27 @@ private:
             Bad(info, value, std::string(whole ? "a whole number" : "a number") + " in " +
                                  RangeText(info));
     }
+    // For vectors and lists a declared range holds for every number; without one, each
+    // number must still fit single precision (infinity would reach physics and rendering).
+    static std::optional<Range> RangeOf(const FieldInfo& info) {
+        if (!info.hasRange) return std::nullopt;
+        return Range{info.min, info.max};
+    }
+    static std::string NumbersBound(const FieldInfo& info) {
+        return info.hasRange ? "in " + RangeText(info) : std::string(kFloatBoundText);
+    }
     void Vector(const FieldInfo& info, std::size_t minSize, std::size_t maxSize) {
         const json* v = Find(info);
         if (!v) return;
+        auto numbers = [&] {
+            return minSize == maxSize ? "an array of " + std::to_string(minSize) + " numbers"
+                                      : "an array of " + std::to_string(minSize) + " or " +
+                                            std::to_string(maxSize) + " numbers";
+        };
         if (!IsVector(*v, minSize) && !IsVector(*v, maxSize))
-            Bad(info, *v, minSize == maxSize
-                              ? "an array of " + std::to_string(minSize) + " numbers"
-                              : "an array of " + std::to_string(minSize) + " or " +
-                                    std::to_string(maxSize) + " numbers");
+            Bad(info, *v, numbers());
+        else if (!AllFit(*v, RangeOf(info)))
+            Bad(info, *v, numbers() + " " + NumbersBound(info));
     }
     void CheckRef(const FieldInfo& info, const std::string& path, const json& value,
                   RefBase& ref) {
@@ -822,6 +951,15 @@ private:
     std::vector<std::pair<Component*, const json*>> _components;
 };
 
+std::string SizeLimitText() {
+    return "a scene of at most " + std::to_string(kMaxSceneBytes >> 20) + " MiB (" +
+           std::to_string(kMaxSceneBytes) + " bytes)";
+}
+std::string DepthLimitText() {
+    return "valid JSON nested at most " + std::to_string(kMaxJsonDepth) +
+           " levels deep (arrays and objects)";
+}
+
 // Cross-field rules of the registry, run on a scratch build of the whole document: every
 // object and component exists there with the file's values and its references resolved, so a
 // rule may follow a reference to another object. The scratch scene stays loading, so no hook
@@ -848,60 +986,43 @@ void RunValueChecks(Load& load, const ComponentRegistry& registry, const json& d
     }
 }
 
-std::string SyntaxErrorPosition(std::string_view text, std::size_t byte) {
-    // nlohmann reports the byte after the offending character (1-based).
-    std::size_t line = 1, column = 1;
-    const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    for (std::size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
 }  // namespace
 
 // Public entry points --------------------------------------------------------------------------
 
 bool SceneLoader::LoadFile(const std::string& path, Scene& scene, const LoadOptions& options,
                            Faults& faults) const {
-    // A folder opens as a stream that reads nothing, which would pass for an empty document.
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        faults.Add(Fault{path, "", "", "", "the scene file cannot be read (it is a folder)"});
-        return false;
+    std::string text;
+    switch (ReadTextFile(path, kMaxSceneBytes, text)) {
+        case ReadStatus::kRead:
+            return LoadText(text, path, scene, options, faults);
+        case ReadStatus::kFolder:
+            faults.Add(Fault{path, "", "", "", "the scene file cannot be read (it is a folder)"});
+            return false;
+        case ReadStatus::kTooLarge:
+            faults.Add(Fault{path, "", "", "", SizeLimitText()});
+            return false;
+        case ReadStatus::kUnreadable:
+            break;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        faults.Add(Fault{path, "", "", "", "the scene file cannot be read"});
-        return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        faults.Add(Fault{path, "", "", "", "the scene file cannot be read"});
-        return false;
-    }
-    return LoadText(text.str(), path, scene, options, faults);
+    faults.Add(Fault{path, "", "", "", "the scene file cannot be read"});
+    return false;
 }
 
 bool SceneLoader::LoadText(std::string_view text, const std::string& sourceName, Scene& scene,
                            const LoadOptions& options, Faults& faults) const {
+    // The size is checked before the text is read, the depth while it is read.
+    if (text.size() > kMaxSceneBytes) {
+        faults.Add(Fault{sourceName, "", "", "", SizeLimitText()});
+        return false;
+    }
     json document;
-    try {
-        document = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        // e.what() reads "[json.exception.parse_error.101] parse error at line 1, column 5:
-        // syntax error ..."; the position is recomputed and the description kept.
-        std::string what = e.what();
-        const std::size_t colon = what.find(": ");
-        std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
-        faults.Add(Fault{sourceName, SyntaxErrorPosition(text, e.byte), "", "",
-                         "valid JSON (" + detail + ")"});
+    if (const auto fault = ParseJson(text, document)) {
+        std::string expected = fault->tooDeep          ? DepthLimitText()
+                               : fault->detail.empty() ? "valid JSON"
+                                                       : "valid JSON (" + fault->detail + ")";
+        faults.Add(Fault{sourceName, LineAndColumn(text, fault->offset), "", "",
+                         std::move(expected)});
         return false;
     }
     if (!document.is_object()) {
@@ -968,8 +1089,9 @@ std::optional<FieldOverride> SceneLoader::ParseOverride(std::string_view text, s
 }
 
 std::string SceneLoader::DescribeOverride(const FieldOverride& value) {
+    // Long values are cut, as in every fault message.
     return "--set " + (value.objectId.empty() ? "" : value.objectId + ":") + value.component + "." +
-           value.field + "=" + value.valueText;
+           value.field + "=" + CutText(value.valueText);
 }
 
 }  // namespace platform

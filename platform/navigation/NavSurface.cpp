@@ -12,8 +12,8 @@ void NavSurface::DeclareFields(FieldVisitor& v) {
     v("agentMaxClimb", agentMaxClimb, Range{0.0, 1.0});
     v("cellSize", cellSize, Range{0.01, 0.5});
     v("cellHeight", cellHeight, Range{0.01, 0.5});
-    v("boundsMin", boundsMin);
-    v("boundsMax", boundsMax);
+    v("boundsMin", boundsMin, kCoordinateRange);
+    v("boundsMax", boundsMax, kCoordinateRange);
 }
 
 NavBakeSettings NavSurface::Settings() const {

@@ -11,8 +11,8 @@ Vec3 BoxCollider::WorldHalfExtents() const {
 }
 
 void BoxCollider::DeclareFields(FieldVisitor& v) {
-    v("center", center);
-    v("size", size);
+    v("center", center, kCoordinateRange);
+    v("size", size, kExtentRange);
     v("isTrigger", isTrigger);
 }
 

@@ -10,8 +10,8 @@ bool CharacterBody::ResolvePenetration() {
 }
 
 void CharacterBody::DeclareFields(FieldVisitor& v) {
-    v("radius", radius);
-    v("height", height);
+    v("radius", radius, kPositiveExtentRange);
+    v("height", height, kPositiveExtentRange);
     v("blockingLayers", blockingLayers);
 }
 

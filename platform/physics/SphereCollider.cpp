@@ -15,8 +15,8 @@ float SphereCollider::WorldRadius() const {
 }
 
 void SphereCollider::DeclareFields(FieldVisitor& v) {
-    v("center", center);
-    v("radius", radius);
+    v("center", center, kCoordinateRange);
+    v("radius", radius, kExtentRange);
     v("isTrigger", isTrigger);
 }
 

@@ -8,8 +8,8 @@ namespace platform {
 
 void Camera::DeclareFields(FieldVisitor& v) {
     v("fieldOfView", fieldOfView, Range{1, 179});
-    v("nearPlane", nearPlane);
-    v("farPlane", farPlane);
+    v("nearPlane", nearPlane, kPositiveExtentRange);
+    v("farPlane", farPlane, kPositiveExtentRange);
     v("clearColour", clearColour);
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
+#include "platform/data/JsonLimits.h"
 
 namespace test_data {
 
@@ -54,6 +55,7 @@ public:
         v("_flag", flag);
         v("_label", label);
         v("_offset", offset);
+        v("_anchorPoint", anchorPoint, platform::kCoordinateRange);
         v("_colour", colour);
         v("_weights", weights);
         v("_points", points);
@@ -68,6 +70,7 @@ public:
     bool flag = false;
     std::string label = "none";
     Vec3 offset{0.0f};
+    Vec3 anchorPoint{0.0f};
     Vec4 colour{0.0f};
     std::vector<float> weights;
     std::vector<Vec3> points;
@@ -364,6 +367,131 @@ TEST(SceneValidation, UnreadableFileIsAFault) {
     }
 }
 
+// Hostile inputs a fuzzer found: each must come back as one fault line, never as a crash.
+
+std::string Repeat(const std::string& text, std::size_t times) {
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+// A Settings component whose _label holds `depth` nested arrays: the document is then
+// 5 + depth levels deep (top object, objects, object, components, component).
+std::string LabelNestedIn(std::size_t depth) {
+    return R"({"objects": [{"components": [{"type": "Settings", "_label": )" + Repeat("[", depth) +
+           Repeat("]", depth) + "}]}]}";
+}
+
+TEST(SceneValidation, NumbersBeyondDoubleRangeAreAFaultOfTheReaderWithTheirPosition) {
+    const std::string digits400 = "9" + Repeat("0", 399);
+    for (const std::string& number : {std::string("1e400"), std::string("-1e400"), digits400,
+                                      "-" + digits400 + ".5"}) {
+        SCOPED_TRACE(number.substr(0, 12));
+        Fixture f;
+        EXPECT_FALSE(f.Load("{\"objects\": [\n  {\"position\": [0, " + number + ", 0]}]}"));
+        ASSERT_EQ(f.faults.Count(), 1u) << f.faults.Format();
+        EXPECT_EQ(f.faults[0].path, "line 2, column 20");  // where the number starts
+        EXPECT_NE(f.faults[0].expected.find("valid JSON (number overflow"), std::string::npos)
+            << f.faults[0].Message();
+        EXPECT_EQ(f.ObjectCount(), 0u);
+    }
+}
+
+TEST(SceneValidation, NestingBeyondTheDepthLimitIsRefusedBeforeItIsWalked) {
+    const std::size_t limit = platform::kMaxJsonDepth;
+    struct Case {
+        const char* name;
+        std::string document;
+    };
+    const std::vector<Case> cases = {
+        {"children 20000 deep",
+         R"({"objects": [)" + Repeat(R"({"children": [)", 20000) + Repeat("]}", 20000) + "]}"},
+        {"an array 60000 deep in a value", LabelNestedIn(60000)},
+        {"one level beyond the limit", LabelNestedIn(limit - 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        EXPECT_FALSE(f.Load(c.document));
+        ASSERT_EQ(f.faults.Count(), 1u);
+        EXPECT_EQ(f.faults[0].path.rfind("line 1, column ", 0), 0u) << f.faults[0].path;
+        EXPECT_NE(f.faults[0].expected.find("nested at most 100 levels deep"), std::string::npos)
+            << f.faults[0].Message();
+    }
+    // At the limit the file is read and its values checked; brackets inside strings never count.
+    Fixture atLimit;
+    EXPECT_FALSE(atLimit.Load(LabelNestedIn(limit - 5)));
+    ASSERT_EQ(atLimit.faults.Count(), 1u);
+    EXPECT_EQ(atLimit.faults[0].expected, "a string");
+    Fixture inString;
+    const std::string brackets = Repeat("[{", 300);
+    ASSERT_TRUE(inString.Load(R"({"objects": [{"id": "s", "components": [{"type": "Settings", "_label": ")" +
+                              brackets + R"(\"]"}]}]})"))
+        << inString.faults.Format();
+    EXPECT_EQ(inString.scene.FindById("s")->GetComponent<Settings>()->label, brackets + "\"]");
+}
+
+TEST(SceneValidation, ScenesBeyondTheSizeLimitAreRefusedBySize) {
+    Fixture f;
+    EXPECT_FALSE(f.Load("{}" + std::string(platform::kMaxSceneBytes, ' ')));
+    ASSERT_EQ(f.faults.Count(), 1u);
+    EXPECT_NE(f.faults[0].expected.find("at most 16 MiB"), std::string::npos) << f.faults[0].Message();
+    // An endless file is read no further than the limit.
+    Fixture endless;
+    EXPECT_FALSE(SceneLoader(endless.registry).LoadFile("/dev/zero", endless.scene, {}, endless.faults));
+    ASSERT_EQ(endless.faults.Count(), 1u);
+    EXPECT_EQ(endless.faults[0].Message(), "/dev/zero: " + f.faults[0].expected);
+}
+
+TEST(SceneValidation, VectorsMustFitSinglePrecisionAndTheirBounds) {
+    const std::string at = "/objects/0/components/0/";
+    const std::vector<FaultCase> cases = {
+        {"position beyond the world", R"({"objects": [{"position": [0, 1e308, 0]}]})",
+         "/objects/0/position", "position", "1e+308", "3 numbers in -10000 ... 10000"},
+        {"position at float's limit", R"({"objects": [{"position": [-3.4e38, 0, 0]}]})",
+         "/objects/0/position", "position", "-3.4e+38", "in -10000 ... 10000"},
+        {"rotation beyond float", R"({"objects": [{"rotation": [0, 1e39, 0]}]})",
+         "/objects/0/rotation", "rotation", "1e+39", "3 numbers within -3.4e38 ... 3.4e38"},
+        {"scale too small", R"({"objects": [{"scale": [1, 1e-40, 1]}]})", "/objects/0/scale",
+         "scale", "1e-40", "each 0 or 0.001 ... 1000 in size"},
+        {"scale too large", R"({"objects": [{"scale": [1, 1, -1001]}]})", "/objects/0/scale",
+         "scale", "-1001", "each 0 or 0.001 ... 1000 in size"},
+        {"scale compounded by the parents",
+         R"({"objects": [{"scale": [100, 1, 1], "children": [{"scale": [1, 1, 1],
+              "children": [{"scale": [20, 1, 1]}]}]}]})",
+         "/objects/0/children/0/children/0/scale", "scale", "[20", "(it is 2000 along x)"},
+        {"vector field beyond float", OneObject(R"({"type": "Settings", "_offset": [1, 1e39, 1]})"),
+         at + "_offset", "_offset", "1e+39", "an array of 3 numbers within -3.4e38 ... 3.4e38"},
+        {"vector field beyond its range",
+         OneObject(R"({"type": "Settings", "_anchorPoint": [0, 0, 20000]})"), at + "_anchorPoint",
+         "_anchorPoint", "20000", "an array of 3 numbers in -10000 ... 10000"},
+        {"colour beyond float", OneObject(R"({"type": "Settings", "_colour": [1, 1, 1, 1e300]})"),
+         at + "_colour", "_colour", "1e+300", "3 or 4 numbers within"},
+        {"list entry beyond float", OneObject(R"({"type": "Settings", "_weights": [1, -1e39]})"),
+         at + "_weights", "_weights", "-1e+39", "an array of numbers within"},
+        {"point beyond float", OneObject(R"({"type": "Settings", "_points": [[0, 0, 1e39]]})"),
+         at + "_points", "_points", "1e+39", "arrays of numbers within"},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        EXPECT_FALSE(f.Load(c.document));
+        ASSERT_EQ(f.faults.Count(), 1u) << f.faults.Format();
+        const platform::Fault& fault = f.faults[0];
+        EXPECT_EQ(fault.path, c.path);
+        EXPECT_EQ(fault.field, c.field);
+        EXPECT_NE(fault.value.find(c.value), std::string::npos) << fault.value;
+        EXPECT_NE(fault.expected.find(c.expected), std::string::npos) << fault.expected;
+    }
+    // The bounds themselves are allowed, and a parent's scale may undo a child's.
+    Fixture f;
+    ASSERT_TRUE(f.Load(R"({"objects": [{"id": "p", "position": [10000, -10000, 0],
+        "scale": [0.001, -1000, 0], "rotation": [3.4e38, 0, -720],
+        "children": [{"id": "c", "scale": [1000, -1, 5]}]}]})"))
+        << f.faults.Format();
+    EXPECT_EQ(f.scene.FindById("c")->GetTransform().LossyScale(), Vec3(1, 1000, 0));
+}
+
 const char* kTwoSettings = R"({"objects": [
   {"id": "one", "components": [{"type": "Settings", "_height": 5}]},
   {"id": "two", "components": [{"type": "Settings", "_height": 6}]}]})";
@@ -407,6 +535,10 @@ TEST(SceneOverrides, RefusedOverridesAreFaultsNamingTheOverride) {
          "the id of an object with a Settings component"},
         {"bad list element", {"", "Settings", "_mask", R"(["Nowhere"])"},
          R"(--set Settings._mask=["Nowhere"])", "a layer name defined"},
+        {"text that is not UTF-8", {"", "Settings", "_label", "caf\xe9"}, "--set Settings._label=caf\xe9",
+         "JSON, or else text in UTF-8"},
+        {"value nested too deep", {"", "Settings", "_label", Repeat("[", 60000) + Repeat("]", 60000)},
+         "--set Settings._label=" + Repeat("[", 77) + "...", "nested at most 100 levels deep"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -527,6 +659,26 @@ TEST_F(SceneFile, WriteFieldValuesNamingNoComponentLeavesTheFileUntouched) {
     std::string error;
     EXPECT_FALSE(platform::WriteFieldValues(_path, {{"two", "Settings", "_height", "8"}}, error));
     EXPECT_NE(error.find("two:Settings._height"), std::string::npos) << error;
+    EXPECT_EQ(Read(), original);
+}
+
+TEST_F(SceneFile, WriteFieldValuesRefusesDeepNestingOrNonUtf8TextAndLeavesTheFileUntouched) {
+    const std::string deep = Repeat("[", 60000) + Repeat("]", 60000);
+    const std::string original = R"({"objects": [{"id": "one", "components": [{"type": "Settings"}]}]})";
+    for (const bool deepFile : {true, false}) {
+        SCOPED_TRACE(deepFile ? "deep file" : "deep value");
+        const std::string text = deepFile ? R"({"deep": )" + deep + "}" : original;
+        Write(text);
+        std::string error;
+        EXPECT_FALSE(platform::WriteFieldValues(
+            _path, {{"", "Settings", "_label", deepFile ? "\"x\"" : deep}}, error));
+        EXPECT_NE(error.find("deep"), std::string::npos) << error;
+        EXPECT_EQ(Read(), text);
+    }
+    Write(original);
+    std::string error;
+    EXPECT_FALSE(platform::WriteFieldValues(_path, {{"", "Settings", "_label", "caf\xe9"}}, error));
+    EXPECT_NE(error.find("UTF-8"), std::string::npos) << error;
     EXPECT_EQ(Read(), original);
 }
 

@@ -278,3 +278,51 @@ TEST(GameRun, WindowedRunTakesItsScreenshotAfterTheDisplayCheck) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(ReadBytes(dir / "s.png").substr(1, 3), "PNG");
 }
+
+// Hostile scene data found by fuzzing: each used to abort, overflow the stack or corrupt the
+// heap; each must be one fault line and exit 3.
+TEST(GameRun, HostileSceneDataExitsWithThreeAndAFaultLine) {
+    auto repeat = [](const std::string& text, std::size_t times) {
+        std::string out;
+        for (std::size_t i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string sceneText;  // written to scene.json and loaded when not empty
+        std::vector<std::string> args;
+        std::string fault;  // part of the fault line
+    };
+    const std::vector<Case> cases = {
+        {"number beyond double range", R"({"objects": [{"position": [0, 1e400, 0]}]})", {},
+         "scene.json: line 1, column 31: valid JSON (number overflow"},
+        {"children 20000 deep",
+         R"({"objects": [)" + repeat(R"({"children": [)", 20000) + repeat("]}", 20000) + "]}", {},
+         "nested at most 100 levels deep"},
+        {"position at float's limit", R"({"objects": [{"position": [3.4e38, 0, 0]}]})", {},
+         "/objects/0/position: position = [3.4e+38,0,0]"},
+        {"endless scene file", "", {"--scene", "/dev/zero"}, "/dev/zero: a scene of at most 16 MiB"},
+        {"override nested 60000 deep", "",
+         {"--set", "MazeGenerator.CellSize=" + repeat("[", 60000) + repeat("]", 60000)},
+         "nested at most 100 levels deep"},
+        {"collider size beyond float", "", {"--set", "cellLeftWall:BoxCollider.size=[1,1e308,1]"},
+         "size = [1,1e+308,1]: an array of 3 numbers in 0 ... 10000"},
+        {"cell size of zero", "", {"--set", "MazeGenerator.CellSize=0"},
+         "CellSize = 0: a number in 0.001 ... 10000"},
+        {"negative body height", "", {"--set", "CharacterBody.height=-1"},
+         "height = -1: a number in 0.001 ... 10000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::vector<std::string> args = {"--headless", "--frames", "3", "--store", dir / "s.db"};
+        if (!c.sceneText.empty()) {
+            WriteBytes(dir / "scene.json", c.sceneText);
+            args.insert(args.end(), {"--scene", "scene.json"});
+        }
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        RunResult run = RunGame(dir, args);
+        EXPECT_EQ(run.exitCode, 3) << run.err.substr(0, 2000);
+        EXPECT_NE(run.err.find(c.fault), std::string::npos) << run.err.substr(0, 2000);
+    }
+}

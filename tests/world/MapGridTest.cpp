@@ -84,6 +84,9 @@ TEST(MapGrid, QueriesOutsideTheMazeOrWithNoRadiusAreEmpty) {
     EXPECT_TRUE(g.grid->GetAreaInDirection({3.0f, 0, 10.4f}, 3, {0, 0, 1}).empty());
     EXPECT_TRUE(g.grid->GetAreaAtNearbyPoint(At(4, 4), 0).empty());
     EXPECT_TRUE(g.grid->GetAreaInDirection(At(4, 4), -1, {0, 0, 1}).empty());
+    // Radius 0 spans no cell in any direction, not even the origin.
+    for (const Vec3& direction : {Vec3(0, 0, 1), Vec3(-1, 0, 0), Vec3(1, 0, 1), Vec3(0, 1, 0)})
+        EXPECT_TRUE(g.grid->GetAreaInDirection(At(4, 4), 0, direction).empty());
 }
 
 struct Shape {
