@@ -1,7 +1,9 @@
 #include "app/Dump.h"
 
+#include <string>
 #include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "ai/EnemyAI.h"
 #include "books/BookDeactivating.h"
@@ -218,6 +220,40 @@ void AddEvents(json& out, const platform::EventLog& log) {
     out["events"] = std::move(events);
 }
 
+// How the level stands, judged from what happened: "lost" once the player died, "won" once
+// every ghost of the level (every unit that is not the player) died, else "playing". Deaths
+// are read from the event log; without one nothing is known to have happened.
+const char* Outcome(const platform::Scene& scene) {
+    const platform::EventLog* log = scene.FindService<platform::EventLog>();
+    if (!log) return "playing";
+    std::vector<std::string> ghosts;
+    std::string player;
+    for (const UnitInfo* unit : scene.FindComponents<UnitInfo>(/*includeInactive=*/true)) {
+        if (unit->isPlayer) {
+            player = unit->Object().Id();
+        } else {
+            ghosts.push_back(unit->Object().Id());
+        }
+    }
+    std::size_t ghostsDead = 0;
+    for (const platform::LoggedEvent& e : log->Events()) {
+        if (e.kind != "died") continue;
+        for (const platform::EventField& field : e.fields) {
+            if (field.name != "unit") continue;
+            const std::string* id = std::get_if<std::string>(&field.value);
+            if (!id) continue;
+            if (!player.empty() && *id == player) return "lost";
+            for (std::string& ghost : ghosts) {
+                if (!ghost.empty() && ghost == *id) {
+                    ghost.clear();  // a ghost dies once; counted once all the same
+                    ++ghostsDead;
+                }
+            }
+        }
+    }
+    return !ghosts.empty() && ghostsDead == ghosts.size() ? "won" : "playing";
+}
+
 }  // namespace
 
 json BuildLevelDump(platform::Scene& scene) {
@@ -257,6 +293,7 @@ json BuildLevelDump(platform::Scene& scene) {
         }
         out["camera"] = std::move(camera);
     }
+    out["outcome"] = Outcome(scene);
     if (const platform::EventLog* log = scene.FindService<platform::EventLog>()) AddEvents(out, *log);
     return out;
 }

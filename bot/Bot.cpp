@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <queue>
 
+#include "ai/UnitFieldOfView.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Pointer.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "units/Book.h"
+#include "units/UnitInfo.h"
+#include "world/MapGrid.h"
 
 namespace bot {
 
@@ -29,13 +33,25 @@ constexpr float kSameTarget = 1e-3f;  // world units
 // Standing this close to a book (world units, on the floor) is walking onto it: well inside
 // the reach of a book's pick-up.
 constexpr float kTouchDistance = 0.2f;
+// Two neighbouring cells are open to each other when the walk between their centres is at
+// most this many times as long as the straight line.
+constexpr float kOpenDetour = 1.3f;
+// Margins around what a ghost watches (world units): the player's body and a step of his.
+constexpr float kFanMargin = 0.45f;
+constexpr float kScentMargin = 0.5f;
+constexpr float kBodyDanger = 1.2f;  // this close to a ghost is always dangerous
+// A watched cell costs this much more than a free one while the books are taken.
+constexpr float kCollectDangerWeight = 25.0f;
+// The longest the bot stands still for a watched cell ahead before it goes anyway (s).
+constexpr double kMaxWaitSeconds = 4.0;
 
 float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-float PathLength(const std::vector<Vec3>& corners) {
-    float length = 0.0f;
-    for (std::size_t i = 1; i < corners.size(); ++i) length += Flat(corners[i - 1], corners[i]);
-    return length;
+// World yaw of a floor direction in whole degrees [0, 360): 0 along +z, 90 along +x.
+int YawBin(float dx, float dz) {
+    float yaw = std::atan2(dx, dz) * 57.29578f;
+    int bin = static_cast<int>(std::floor(yaw + 0.5f));
+    return ((bin % 360) + 360) % 360;
 }
 
 // The point `distance` along the path from its start, or its end when the path is shorter.
@@ -50,12 +66,167 @@ Vec3 PointAlong(const std::vector<Vec3>& corners, float distance) {
     return corners.back();
 }
 
+float PathLength(const std::vector<Vec3>& corners) {
+    float length = 0.0f;
+    for (std::size_t i = 1; i < corners.size(); ++i) length += Flat(corners[i - 1], corners[i]);
+    return length;
+}
+
 }  // namespace
 
-Bot::Plan Bot::ChooseHeading(platform::Scene& scene, const Vec3& from, Vec2& heading) {
+bool Bot::BuildCells(platform::Scene& scene) {
+    if (!_cells.empty()) return true;
     const auto* navigation = scene.FindService<platform::NavigationWorld>();
-    if (!navigation || !navigation->HasMesh()) return Plan::Wait;
+    const game::MapGrid* map = scene.FindComponent<game::MapGrid>();
+    if (!navigation || !navigation->HasMesh() || !map) return false;
+    const auto& grid = map->Grid();
+    if (grid.Rows() < 1 || grid.Cols() < 1) return false;
+    _rows = grid.Rows();
+    _cols = grid.Cols();
+    _cells.resize(static_cast<std::size_t>(_rows * _cols));
+    for (int z = 0; z < _rows; ++z) {
+        for (int x = 0; x < _cols; ++x) _cells[z * _cols + x] = grid.at(z, x);
+    }
+    if (_cols > 1) {
+        _cellSize = Flat(_cells[0], _cells[1]);
+    } else if (_rows > 1) {
+        _cellSize = Flat(_cells[0], _cells[_cols]);
+    }
+    // A cell is open to a neighbour when the walk between them is about the straight line:
+    // no wall stands between, as the maze on the screen shows.
+    _open.assign(_cells.size(), 0);
+    auto link = [&](int a, int b, int bitA, int bitB) {
+        if (!navigation->CalculatePath(_cells[a], _cells[b], _corners) || _corners.size() < 2) return;
+        if (Flat(_corners.back(), _cells[b]) > 0.1f) return;
+        if (PathLength(_corners) > kOpenDetour * Flat(_cells[a], _cells[b])) return;
+        _open[a] |= static_cast<std::uint8_t>(1u << bitA);
+        _open[b] |= static_cast<std::uint8_t>(1u << bitB);
+    };
+    for (int z = 0; z < _rows; ++z) {
+        for (int x = 0; x < _cols; ++x) {
+            int i = z * _cols + x;
+            if (x + 1 < _cols) link(i, i + 1, 0, 1);
+            if (z + 1 < _rows) link(i, i + _cols, 2, 3);
+        }
+    }
+    _danger.assign(_cells.size(), 0.0f);
+    return true;
+}
 
+int Bot::CellOf(const Vec3& p) const {
+    int best = -1;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (std::size_t i = 0; i < _cells.size(); ++i) {
+        float d = Flat(_cells[i], p);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(i);
+        }
+    }
+    return bestDistance <= _cellSize ? best : -1;
+}
+
+void Bot::LookAtGhosts(platform::Scene& scene) {
+    _ghosts.clear();
+    for (const game::UnitInfo* unit : scene.FindComponents<game::UnitInfo>()) {
+        if (unit->isPlayer) continue;
+        GhostView view;
+        view.position = unit->GetTransform().Position();
+        view.forward = unit->GetTransform().Forward();
+        if (const auto* fov = unit->Object().GetComponent<game::UnitFieldOfView>()) {
+            const std::vector<Vec3>& outline = fov->ViewPoints();
+            for (const Vec3& p : outline) {
+                float dx = p.x - view.position.x;
+                float dz = p.z - view.position.z;
+                int bin = YawBin(dx, dz);
+                view.reach[bin] = std::max(view.reach[bin], std::hypot(dx, dz));
+            }
+            view.hasFan = !outline.empty();
+            // The scent circle is as wide as the fan's short reach behind the ghost; walls
+            // may cut the drawn reach, so the widest ray behind it counts.
+            int back = YawBin(-view.forward.x, -view.forward.z);
+            for (int k = -40; k <= 40; ++k) {
+                view.rearReach = std::max(view.rearReach, view.reach[(back + k + 360) % 360]);
+            }
+        }
+        _ghosts.push_back(view);
+    }
+    if (!_ghosts.empty()) _sawGhosts = true;
+    for (std::size_t i = 0; i < _cells.size(); ++i) _danger[i] = Danger(_cells[i]);
+}
+
+float Bot::Danger(const Vec3& p) const {
+    float danger = 0.0f;
+    for (const GhostView& g : _ghosts) {
+        float dx = p.x - g.position.x;
+        float dz = p.z - g.position.z;
+        float d = std::hypot(dx, dz);
+        if (d < kBodyDanger) {
+            danger += 3.0f;
+            continue;
+        }
+        if (!g.hasFan) {
+            if (d < 2.0f) danger += 1.0f;
+            continue;
+        }
+        if (d < g.rearReach + kScentMargin) {
+            danger += 1.0f;
+            continue;
+        }
+        int bin = YawBin(dx, dz);
+        float reach = 0.0f;
+        for (int k = -3; k <= 3; ++k) reach = std::max(reach, g.reach[(bin + k + 360) % 360]);
+        if (d < reach + kFanMargin) danger += 1.0f + 0.2f * (reach - d > 0.0f ? 1.0f : 0.0f);
+    }
+    return danger;
+}
+
+void Bot::Route(int from, int to, float dangerWeight, std::vector<int>& route) {
+    route.clear();
+    const std::size_t n = _cells.size();
+    _cost.assign(n, std::numeric_limits<float>::max());
+    _previous.assign(n, -1);
+    using Entry = std::pair<float, int>;
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    _cost[from] = 0.0f;
+    open.push({0.0f, from});
+    const int steps[4] = {1, -1, _cols, -_cols};
+    while (!open.empty()) {
+        auto [cost, cell] = open.top();
+        open.pop();
+        if (cost > _cost[cell]) continue;
+        if (cell == to) break;
+        for (int bit = 0; bit < 4; ++bit) {
+            if (!(_open[cell] & (1u << bit))) continue;
+            int next = cell + steps[bit];
+            float c = cost + 1.0f + dangerWeight * _danger[next];
+            if (c < _cost[next]) {
+                _cost[next] = c;
+                _previous[next] = cell;
+                open.push({c, next});
+            }
+        }
+    }
+    if (_previous[to] < 0 && to != from) return;
+    for (int cell = to; cell >= 0; cell = _previous[cell]) route.push_back(cell);
+    std::reverse(route.begin(), route.end());
+}
+
+bool Bot::HeadTowards(platform::Scene& scene, const Vec3& from, const Vec3& to, Vec2& heading) {
+    const auto* navigation = scene.FindService<platform::NavigationWorld>();
+    Vec3 aim = to;
+    if (navigation && navigation->CalculatePath(from, to, _corners) && _corners.size() >= 2) {
+        aim = PointAlong(_corners, kLookAhead);
+    }
+    if (Flat(aim, from) < 1e-3f) aim = to;
+    Vec2 d(aim.x - from.x, aim.z - from.z);
+    float length = std::hypot(d.x, d.y);
+    if (length < 1e-4f) return false;
+    heading = d / length;
+    return true;
+}
+
+Bot::Plan Bot::CollectBooks(platform::Scene& scene, const Vec3& from, Vec2& heading) {
     // The books in sight that the player has not walked onto yet. A book he stands on counts
     // as taken from then on, as it does for a person who sees it close under him.
     std::vector<Vec3> lying;
@@ -64,20 +235,25 @@ Bot::Plan Bot::ChooseHeading(platform::Scene& scene, const Vec3& from, Vec2& hea
         if (Flat(p, from) < kTouchDistance) _touched.insert(&book->Object());
         if (!_touched.contains(&book->Object())) lying.push_back(p);
     }
-    if (lying.empty()) return Plan::Finished;
+    if (lying.empty()) return Plan::Collected;
 
+    const int here = CellOf(from);
+    if (here < 0) return Plan::Wait;
     bool targetLies = false;
     if (_hasTarget) {
         for (const Vec3& p : lying) targetLies = targetLies || Flat(p, _target) < kSameTarget;
     }
     if (!targetLies) {
+        // The book whose route crosses the least watched ground comes first.
         float best = std::numeric_limits<float>::max();
         _hasTarget = false;
         for (const Vec3& p : lying) {
-            if (!navigation->CalculatePath(from, p, _corners)) continue;
-            float length = PathLength(_corners);
-            if (length < best) {
-                best = length;
+            int cell = CellOf(p);
+            if (cell < 0) continue;
+            Route(here, cell, kCollectDangerWeight, _route);
+            if (_route.empty()) continue;
+            if (_cost[cell] < best) {
+                best = _cost[cell];
                 _target = p;
                 _hasTarget = true;
             }
@@ -85,17 +261,45 @@ Bot::Plan Bot::ChooseHeading(platform::Scene& scene, const Vec3& from, Vec2& hea
         if (!_hasTarget) return Plan::Wait;
     }
 
-    Vec3 aim = _target;
-    if (navigation->CalculatePath(from, _target, _corners) && _corners.size() >= 2) {
-        aim = PointAlong(_corners, kLookAhead);
+    Route(here, CellOf(_target), kCollectDangerWeight, _route);
+    if (_route.size() <= 1) {
+        _waitingSince = -1.0;
+        return HeadTowards(scene, from, _target, heading) ? Plan::Walk : Plan::Wait;
     }
-    // Near the end of the path the book itself is the aim: the trigger has to be touched.
-    if (Flat(aim, from) < 1e-3f) aim = _target;
-    Vec2 d(aim.x - from.x, aim.z - from.z);
-    float length = std::hypot(d.x, d.y);
-    if (length < 1e-4f) return Plan::Wait;
-    heading = d / length;
-    return Plan::Walk;
+    // A person stops at the corner while a ghost looks down the corridor ahead, and goes on
+    // once it has turned away, or after a while when it does not.
+    const int next = _route[1];
+    if (_danger[next] > 0.0f && _danger[here] <= 0.0f) {
+        if (_waitingSince < 0.0) _waitingSince = _now;
+        if (_now - _waitingSince < kMaxWaitSeconds) return Plan::Wait;
+    } else {
+        _waitingSince = -1.0;
+    }
+    return HeadTowards(scene, from, _cells[next], heading) ? Plan::Walk : Plan::Wait;
+}
+
+Bot::Plan Bot::HuntGhosts(platform::Scene& scene, const Vec3& from, Vec2& heading) {
+    const int here = CellOf(from);
+    if (here < 0 || _ghosts.empty()) return Plan::Wait;
+    // The nearest ghost by the maze's walk; every ghost lost its book by now, so none is
+    // avoided.
+    float best = std::numeric_limits<float>::max();
+    const GhostView* prey = nullptr;
+    for (const GhostView& g : _ghosts) {
+        int cell = CellOf(g.position);
+        if (cell < 0) continue;
+        Route(here, cell, 0.0f, _route);
+        if (_route.empty()) continue;
+        float cost = _cost[cell] + Flat(g.position, from) * 0.01f;
+        if (cost < best) {
+            best = cost;
+            prey = &g;
+        }
+    }
+    if (!prey) return Plan::Wait;
+    Route(here, CellOf(prey->position), 0.0f, _route);
+    const Vec3 aim = _route.size() <= 2 ? prey->position : _cells[_route[1]];
+    return HeadTowards(scene, from, aim, heading) ? Plan::Walk : Plan::Wait;
 }
 
 void Bot::Release(platform::Pointer& pointer) {
@@ -103,10 +307,17 @@ void Bot::Release(platform::Pointer& pointer) {
     _pressed = false;
 }
 
+void Bot::Finish(platform::Pointer& pointer, double now, bool won) {
+    Release(pointer);
+    _done = true;
+    _won = won;
+    _doneTime = now;
+}
+
 void Bot::BeforeFrame(platform::Scene& scene) {
+    _now = scene.GetClock().TimePrecise();
     if (_done) {
-        if (_quitAfterDoneSeconds >= 0.0 &&
-            scene.GetClock().TimePrecise() - _doneTime >= _quitAfterDoneSeconds) {
+        if (_quitAfterDoneSeconds >= 0.0 && _now - _doneTime >= _quitAfterDoneSeconds) {
             scene.RequestQuit();
         }
         return;
@@ -114,24 +325,41 @@ void Bot::BeforeFrame(platform::Scene& scene) {
     platform::Pointer& pointer = scene.Service<platform::Pointer>();
     const platform::SceneObject* player = scene.FindWithTag(kPlayerTag);
     if (!player) {
+        // The player vanished from the screen: he was caught.
+        if (_sawPlayer) {
+            Finish(pointer, _now, false);
+        } else {
+            Release(pointer);
+        }
+        return;
+    }
+    _sawPlayer = true;
+    const Vec3 position = player->GetTransform().Position();
+    if (!BuildCells(scene)) {
         Release(pointer);
         return;
     }
-    const Vec3 position = player->GetTransform().Position();
-    const double now = scene.GetClock().TimePrecise();
+    LookAtGhosts(scene);
 
     Vec2 heading(0.0f);
-    switch (ChooseHeading(scene, position, heading)) {
-        case Plan::Finished:
-            Release(pointer);
-            _done = true;
-            _doneTime = now;
+    Plan plan = Plan::Wait;
+    if (!_collected) {
+        plan = CollectBooks(scene, position, heading);
+        if (plan == Plan::Collected) _collected = true;
+    }
+    if (_collected) {
+        if (_sawGhosts && _ghosts.empty()) {
+            Finish(pointer, _now, true);
             return;
-        case Plan::Wait:
-            _lastProgressTime = now;
-            return;
-        case Plan::Walk:
-            break;
+        }
+        plan = HuntGhosts(scene, position, heading);
+    }
+
+    if (plan != Plan::Walk) {
+        // Standing still is letting go of the stick.
+        Release(pointer);
+        _lastProgressTime = _now;
+        return;
     }
 
     if (_releaseFrames > 0) {
@@ -144,7 +372,7 @@ void Bot::BeforeFrame(platform::Scene& scene) {
         pointer.FeedDown(_pressPoint);
         _pressed = true;
         _lastProgressPosition = position;
-        _lastProgressTime = now;
+        _lastProgressTime = _now;
         return;
     }
 
@@ -153,11 +381,11 @@ void Bot::BeforeFrame(platform::Scene& scene) {
 
     if (Flat(position, _lastProgressPosition) >= kStuckDistance) {
         _lastProgressPosition = position;
-        _lastProgressTime = now;
-    } else if (now - _lastProgressTime > kStuckSeconds) {
+        _lastProgressTime = _now;
+    } else if (_now - _lastProgressTime > kStuckSeconds) {
         Release(pointer);
         _releaseFrames = 1;
-        _lastProgressTime = now;
+        _lastProgressTime = _now;
     }
 }
 
@@ -165,9 +393,17 @@ void Bot::AfterReload(platform::Scene& scene) {
     // A new attempt: its books lie again and the old press belongs to the old level.
     Release(scene.Service<platform::Pointer>());
     _done = false;
+    _won = false;
+    _sawPlayer = false;
+    _sawGhosts = false;
+    _collected = false;
     _hasTarget = false;
     _touched.clear();
     _releaseFrames = 0;
+    _waitingSince = -1.0;
+    _cells.clear();
+    _open.clear();
+    _ghosts.clear();
 }
 
 }  // namespace bot

@@ -1,11 +1,15 @@
 #pragma once
 // The autopilot player. It plays as a person would, through the primary pointer only: it
-// presses once, drags towards the heading it wants to walk and holds, and releases when it is
-// done. Each frame it looks at what the screen shows (where the player and the books stand),
-// follows the navigation path from the player to the nearest book he has not walked onto yet,
-// and once he has been on every book it lets go and stops. It never moves an object itself
-// and reads no component's state: whether a pick-up really happened is the game's business,
-// which the level's report shows.
+// presses once, drags towards the heading it wants to walk and holds, lets go to stand still,
+// and releases when the level is over. Each frame it looks at what the screen shows: the maze,
+// where the player, the books and the ghosts stand and face, and the ghosts' view fans as
+// drawn. It first takes every book, walking the maze's cells on the route that crosses the
+// fewest fans and scent circles and standing still while the next cell is watched; then it
+// hunts the ghosts, whose books have all vanished, and corners them. The level is over when
+// the player is gone (caught) or every ghost is (all caught).
+//
+// It never moves an object itself and reads no ghost's stage, timers or path: what happened
+// is the game's business, which the level's report shows.
 //
 // A scene service: install it on the scene before the frames run. Its feeds reach the game at
 // the pointer's next poll (the same frame when the bot was installed before the pointer).
@@ -25,27 +29,58 @@ namespace bot {
 
 class Bot : public platform::SceneSystem {
 public:
-    // When >= 0, the bot asks the scene to quit this many seconds of game time after it is
-    // done (headless runs end there instead of idling to their last frame); < 0 never.
+    // When >= 0, the bot asks the scene to quit this many seconds of game time after the level
+    // is over (headless runs end there instead of idling to their last frame); < 0 never.
     explicit Bot(double quitAfterDoneSeconds = -1.0) : _quitAfterDoneSeconds(quitAfterDoneSeconds) {}
 
     void BeforeFrame(platform::Scene& scene) override;
     void AfterReload(platform::Scene& scene) override;
 
-    // Every book of the level has been taken and the pointer released.
+    // The level is over (won or lost) and the pointer released.
     bool Done() const { return _done; }
+    // Every ghost vanished after the books were taken.
+    bool Won() const { return _won; }
 
 private:
-    // Walk: `heading` is the unit floor direction (x, z) to walk now. Wait: nothing to walk
-    // towards yet (no navigation mesh, no path). Finished: no book is left lying.
-    enum class Plan { Walk, Wait, Finished };
-    Plan ChooseHeading(platform::Scene& scene, const platform::Vec3& from, platform::Vec2& heading);
+    // Walk: `heading` is the unit floor direction (x, z) to walk now. Wait: stand still (no
+    // map yet, or the next cell is watched). Collected: no book is left lying.
+    enum class Plan { Walk, Wait, Collected };
+
+    // What the screen shows of one ghost: where it stands, which way it faces, and its fan's
+    // reach by whole degree of world yaw (0 along +z), from the fan's outline as drawn.
+    struct GhostView {
+        platform::Vec3 position{0.0f};
+        platform::Vec3 forward{0.0f, 0.0f, 1.0f};
+        float reach[360] = {};
+        float rearReach = 0.0f;  // the short reach behind it: its scent circle
+        bool hasFan = false;
+    };
+
+    bool BuildCells(platform::Scene& scene);
+    void LookAtGhosts(platform::Scene& scene);
+    // Danger of standing at a floor point now: 0 safe, larger the more it is watched.
+    float Danger(const platform::Vec3& p) const;
+    // Cell index of a floor point, or -1 off the maze.
+    int CellOf(const platform::Vec3& p) const;
+    // Cheapest cell route from `from` to `to` (cell indices, `to` last), each entered cell
+    // costing 1 plus `dangerWeight` times its danger. Empty when `to` cannot be reached.
+    void Route(int from, int to, float dangerWeight, std::vector<int>& route);
+    Plan CollectBooks(platform::Scene& scene, const platform::Vec3& from, platform::Vec2& heading);
+    Plan HuntGhosts(platform::Scene& scene, const platform::Vec3& from, platform::Vec2& heading);
+    // The heading from `from` along the navigation path to `to`, looking a little ahead.
+    bool HeadTowards(platform::Scene& scene, const platform::Vec3& from, const platform::Vec3& to,
+                     platform::Vec2& heading);
+    void Finish(platform::Pointer& pointer, double now, bool won);
     void Release(platform::Pointer& pointer);
 
     double _quitAfterDoneSeconds;
     bool _done = false;
+    bool _won = false;
     double _doneTime = 0.0;
     bool _pressed = false;
+    bool _sawPlayer = false;
+    bool _sawGhosts = false;
+    bool _collected = false;
     platform::Vec2 _pressPoint{0.0f};
     // The book position aimed at; kept until that book is taken so two near books cannot
     // make the bot dither between them.
@@ -56,6 +91,22 @@ private:
     platform::Vec3 _lastProgressPosition{0.0f};
     double _lastProgressTime = 0.0;
     int _releaseFrames = 0;
+    // Since when the bot stands still for a watched cell ahead; it goes anyway after a while.
+    double _waitingSince = -1.0;
+    double _now = 0.0;
+
+    // The maze's cells as the screen shows them: centres and which neighbours are open.
+    std::vector<platform::Vec3> _cells;  // row-major
+    std::vector<std::uint8_t> _open;     // per cell: bit 0 +x, 1 -x, 2 +z, 3 -z
+    int _rows = 0;
+    int _cols = 0;
+    float _cellSize = 1.0f;
+    std::vector<float> _danger;  // per cell, refreshed every frame from the ghosts' views
+
+    std::vector<GhostView> _ghosts;
+    std::vector<int> _route;              // reused
+    std::vector<float> _cost;             // reused by Route
+    std::vector<int> _previous;           // reused by Route
     std::vector<platform::Vec3> _corners;  // reused path buffer
     // The books the player has walked onto in this attempt (identity only, never read).
     std::unordered_set<const platform::SceneObject*> _touched;

@@ -1,7 +1,9 @@
 // Whole levels played by the autopilot, headless: it takes every book of the shipped level 1
-// and of twenty other levels within the frames given, and a level plays the same way twice.
+// and catches every ghost, each of twenty other levels ends won or lost within five minutes of
+// game time, and a level plays the same way twice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -16,17 +18,19 @@ using testutil::TempDir;
 namespace {
 
 // Frames of two physics steps each (--dt 0.04, half the frame hooks of 0.02 for the same game
-// time): 160 s of game time, far more than a 10 x 10 maze needs, so a failure means the bot is
-// stuck, not slow. The run itself ends five seconds after the last book.
-constexpr int kFrames = 4000;
+// time): five minutes of game time, the longest a level may take. The run itself ends five
+// seconds after the level is won or lost.
+constexpr int kFrames = 7500;
 
 // Plays the level with the bot and returns the dump; `seed` empty plays the stored level
-// (level 1 on a fresh store).
-json PlayWithBot(const TempDir& dir, const std::string& seed, const std::string& name) {
+// (level 1 on a fresh store). `extra` are further arguments (--set overrides).
+json PlayWithBot(const TempDir& dir, const std::string& seed, const std::string& name,
+                 const std::vector<std::string>& extra = {}) {
     std::vector<std::string> args = {"--headless", "--bot", "--dt", "0.04", "--frames",
                                      std::to_string(kFrames), "--store", dir / (name + ".db"),
                                      "--dump", name + ".json"};
     if (!seed.empty()) args.insert(args.end(), {"--seed", seed});
+    args.insert(args.end(), extra.begin(), extra.end());
     e2e::RunResult run = e2e::RunGame(dir, args, name + ".out", name + ".err");
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return e2e::ReadJson(dir / (name + ".json"));
@@ -62,24 +66,64 @@ void ExpectEveryBookTaken(const json& dump) {
     EXPECT_FALSE(dump["player"]["moving"].get<bool>()) << "the bot lets go once done";
 }
 
-}  // namespace
+std::vector<std::string> EventsOf(const json& dump, const std::string& kind,
+                                  const std::string& field) {
+    std::vector<std::string> values;
+    for (const json& e : dump["events"]) {
+        if (e["kind"] == kind) values.push_back(e.value(field, std::string()));
+    }
+    return values;
+}
 
-TEST(BotRun, TakesEveryBookOfTheShippedFirstLevel) {
-    TempDir dir;
-    json dump = PlayWithBot(dir, "", "level1");
-    EXPECT_EQ(dump.value("level", -1), 1);
-    ExpectEveryBookTaken(dump);
-    // The last pick-up switched the player to the all-books speeds.
-    EXPECT_GT(dump["player"]["moveSpeed"].get<float>(), 1.0f);
-
-    // Every ghost woke up and guards another ghost's book, which names it as its keeper.
-    ASSERT_EQ(dump["units"].size(), 4u);
+// A won level: every ghost was caught by the player once and died, and none is left.
+void ExpectEveryGhostCaught(const json& dump) {
+    EXPECT_EQ(dump["outcome"], "won");
+    std::vector<std::string> caught = EventsOf(dump, "caught", "ghost");
+    std::set<std::string> dead;
+    for (const std::string& unit : EventsOf(dump, "died", "unit")) dead.insert(unit);
+    EXPECT_EQ(dead.count("player"), 0u);
     int ghosts = 0;
     for (const json& unit : dump["units"]) {
         if (unit["isPlayer"].get<bool>()) continue;
         ++ghosts;
+        const std::string id = unit["id"];
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(unit["active"].get<bool>());
+        EXPECT_EQ(std::count(caught.begin(), caught.end(), id), 1);
+        EXPECT_EQ(dead.count(id), 1u);
+    }
+    EXPECT_EQ(ghosts, 3);
+}
+
+// A lost level: the player died, caught by a ghost, and the level is over for him.
+void ExpectPlayerCaught(const json& dump) {
+    EXPECT_EQ(dump["outcome"], "lost");
+    std::vector<std::string> dead = EventsOf(dump, "died", "unit");
+    EXPECT_EQ(std::count(dead.begin(), dead.end(), "player"), 1);
+    EXPECT_FALSE(EventsOf(dump, "playerCaught", "ghost").empty());
+    for (const json& unit : dump["units"]) {
+        if (unit["isPlayer"].get<bool>()) {
+            EXPECT_FALSE(unit["active"].get<bool>());
+        }
+    }
+}
+
+}  // namespace
+
+TEST(BotRun, TakesEveryBookOfTheShippedFirstLevelThenCatchesEveryGhost) {
+    TempDir dir;
+    json dump = PlayWithBot(dir, "", "level1");
+    EXPECT_EQ(dump.value("level", -1), 1);
+    ExpectEveryBookTaken(dump);
+    ExpectEveryGhostCaught(dump);
+    // The last pick-up switched the player to the all-books speeds.
+    EXPECT_GT(dump["player"]["moveSpeed"].get<float>(), 1.0f);
+
+    // Every ghost guarded another ghost's book, which names it as its keeper.
+    ASSERT_EQ(dump["units"].size(), 4u);
+    for (const json& unit : dump["units"]) {
+        if (unit["isPlayer"].get<bool>()) continue;
         SCOPED_TRACE(unit.dump());
-        EXPECT_TRUE(unit["active"].get<bool>());
         EXPECT_TRUE(unit["books"].empty());
         for (const json& book : dump["books"]) {
             if (book["id"] != unit["guards"]) continue;
@@ -88,23 +132,28 @@ TEST(BotRun, TakesEveryBookOfTheShippedFirstLevel) {
             EXPECT_TRUE(book["chunk"].is_number_integer());
         }
     }
-    EXPECT_EQ(ghosts, 3);
 }
 
-// Twenty more levels, two per test case so the cases stay short and run side by side.
+// Twenty more levels, one per test case so the cases stay short and run side by side. Each
+// ends within its five minutes: won with every book taken and every ghost caught, or lost with
+// the player caught.
 class BotRunOnOtherLevels : public ::testing::TestWithParam<int> {};
 
-TEST_P(BotRunOnOtherLevels, TakesEveryBookOfTwoLevels) {
+TEST_P(BotRunOnOtherLevels, EndsWonWithEveryGhostCaughtOrLostWithThePlayerCaught) {
     TempDir dir;
-    for (int seed = GetParam(); seed < GetParam() + 2; ++seed) {
-        SCOPED_TRACE("seed " + std::to_string(seed));
-        json dump = PlayWithBot(dir, std::to_string(seed), "seed" + std::to_string(seed));
-        EXPECT_EQ(dump.value("level", -1), seed);
+    const int seed = GetParam();
+    json dump = PlayWithBot(dir, std::to_string(seed), "seed" + std::to_string(seed));
+    EXPECT_EQ(dump.value("level", -1), seed);
+    ASSERT_TRUE(dump.contains("outcome"));
+    if (dump["outcome"] == "lost") {
+        ExpectPlayerCaught(dump);
+    } else {
         ExpectEveryBookTaken(dump);
+        ExpectEveryGhostCaught(dump);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, BotRunOnOtherLevels, ::testing::Range(2, 22, 2));
+INSTANTIATE_TEST_SUITE_P(Seeds, BotRunOnOtherLevels, ::testing::Range(2, 22));
 
 TEST(BotRun, TwoRunsOfALevelGiveTheSamePlacementsAndEventLog) {
     TempDir dir;
