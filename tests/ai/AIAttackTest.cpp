@@ -18,6 +18,7 @@ TEST(AIAttack, CatchesAPlayerStrictlyInsideTheRangeInTheSameCallAndOnlyOnce) {
     auto g = s.AddGhost("ghost", Vec3(2, 0, 2));
     auto& player = s.AddPlayer(Vec3(3, 0, 2));  // exactly the range away
     s.Run();
+    s.scene.Service<platform::EventLog>().Clear();  // the ghost's start logged its first stage
     DeathCounter deaths;
     player.OnDying.Subscribe(&deaths, &DeathCounter::Dying);
     g.mover->MoveToDestination(Vec3(6, 0, 6));

@@ -77,6 +77,7 @@ struct LeanScene {
     explicit LeanScene(bool withBody = true) {
         game::AIOptions::EnemyPatrolSpeed = 0.0f;
         g = s.AddGhost("ghost", Vec3(1, 0, 1), withBody);
+        g.ai->SetEnabled(false);  // the lean alone: no stage machine giving its own orders
         s.Run();
         game::AIOptions::EnemyPatrolSpeed = 0.5f;
     }

@@ -1,26 +1,9 @@
 // The ghost's record: what its start hook takes, and the two shared steps Stop and Calm.
 #include <gtest/gtest.h>
 
+#include "ai/EnemyAIProbe.h"
 #include "ai/GhostFixture.h"
 
-namespace game {
-
-// Reads and drives the private record.
-struct EnemyAIProbe {
-    EnemyAI& ai;
-    float TimeToCurious() const { return ai._timeToCurious; }
-    float ChaseDuration() const { return ai._chaseDuration; }
-    float LookAroundAngle() const { return ai._lookAroundAngle; }
-    bool DisableLookingAround() const { return ai._disableLookingAround; }
-    int SearchRadius() const { return ai._searchRadiusArea; }
-    PatrolAreaMode Mode() const { return ai._patrolAreaMode; }
-    bool& RunningAway() { return ai._isRunningAway; }
-    platform::RoutineHandle& LookAround() { return ai._lookAround; }
-    void Stop(platform::RoutineHandle& h) { ai.CheckAndStopRoutine(h); }
-    void Calm() { ai.Calm(); }
-};
-
-}  // namespace game
 
 namespace {
 

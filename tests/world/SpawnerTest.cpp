@@ -190,15 +190,21 @@ TEST(Spawner, PlacedGhostsWakeOneSecondAfterPlacementAndLogIt) {
     for (int i = 0; i < 10; ++i) scene.Frame(0.02f);
     std::set<std::string> woken;
     for (auto* g : level.ghosts) EXPECT_TRUE(g->Object().ActiveSelf());
+    std::set<std::string> idled;
     for (const auto& e : scene.Service<platform::EventLog>().Events()) {
+        if (e.kind == "stage") {  // a woken ghost's record starts: it enters idle
+            if (std::get<std::string>(e.fields[1].value) == "None" &&
+                std::get<std::string>(e.fields[2].value) == "idle")
+                idled.insert(std::get<std::string>(e.fields[0].value));
+            continue;
+        }
         EXPECT_EQ(e.kind, "unitActivated");
         EXPECT_NEAR(e.t, 1.0, 0.021);
         ASSERT_EQ(e.fields.size(), 1u);
         woken.insert(std::get<std::string>(e.fields[0].value));
     }
     EXPECT_EQ(woken, (std::set<std::string>{"ghostA", "ghostB", "ghostC"}));
-    // Woken ghosts start: their record takes its tuning and enters idle.
-    EXPECT_EQ(level.Ai(kA).CurrentState, game::AIStates::idle);
+    EXPECT_EQ(idled, woken);
 }
 
 // The walls within half a unit of a book disappear; with the cell's own collider the overlap
