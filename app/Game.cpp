@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "app/DebugOverlayShapes.h"
 #include "app/Dump.h"
 #include "app/EmbeddedLevel.h"
 #include "app/RegisterGame.h"
@@ -21,13 +22,14 @@
 #include "platform/render/RunWindowed.h"
 #include "platform/render/Window.h"
 #include "platform/store/Prefs.h"
+#include "platform/tuning/DebugOverlay.h"
 #include "platform/tuning/TuningPanel.h"
 
 namespace app {
 
 namespace {
 
-// Seconds of game time a headless bot run goes on after the last book was taken.
+// Seconds of game time a headless bot run goes on after the level was won or lost.
 constexpr double kBotLingerSeconds = 5.0;
 
 // Writes text to path through a temporary file beside it, so a reader never sees half a file.
@@ -132,7 +134,7 @@ int Game::Start() {
         _scene->SetService(std::make_shared<platform::EventLog>(*_scene));
     }
     // Installed before the pointer exists, so its feeds reach the game in the same frame.
-    // Headless, the run ends a while after the last book, once its vanishing has played.
+    // Headless, the run ends a while after the level was won or lost.
     if (_options.bot) {
         _scene->SetService(std::make_shared<bot::Bot>(_options.headless ? kBotLingerSeconds : -1.0));
     }
@@ -254,6 +256,13 @@ int Game::RunWindowed() {
     // first) from one that was taken.
     int framesDrawn = 0;
     windowed.onFrameDrawn = [&framesDrawn](platform::Scene&, platform::Window&) { ++framesDrawn; };
+
+    // F2 shows the debug overlay; attached first, so the tuning panel draws over it.
+    platform::DebugOverlayOptions overlayOptions;
+    overlayOptions.collect = CollectDebugShapes;
+    overlayOptions.visible = _options.debugOverlay;
+    platform::DebugOverlay overlay(std::move(overlayOptions));
+    overlay.Attach(windowed);
 
     // F1 opens the tuning panel over the settings loaders; its reload keeps its values.
     platform::TuningPanelOptions tuning;

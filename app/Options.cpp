@@ -32,8 +32,11 @@ const OptionInfo kOptionInfos[] = {
     {"--dump", "FILE", "write a JSON report of the level when the run ends"},
     {"--input", "FILE", "pointer script to play (format: docs/pointer-script.md)"},
     {"--bot", nullptr,
-     "let the autopilot play: it walks to every book through the pointer (headless, the run ends "
-     "5 s after the last book)"},
+     "let the autopilot play through the pointer: it takes every book, then catches the ghosts "
+     "(headless, the run ends 5 s after the level is won or lost)"},
+    {"--debug-overlay", nullptr,
+     "show the debug overlay from the start (F2 toggles it): per ghost its stage and movement, "
+     "path, scent and patrol points, and the player's view cone"},
     {"--size", "WxH", "window size in pixels (default 540x960)"},
     {"--screenshot", "FILE", "save a PNG of the window (not with --headless)"},
     {"--at-frame", "N", "frame after which the screenshot is taken (default: the last); "
@@ -183,6 +186,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
             options.headless = true;
         } else if (name == "--bot") {
             options.bot = true;
+        } else if (name == "--debug-overlay") {
+            options.debugOverlay = true;
         } else if (name == "--frames" || name == "--at-frame") {
             IntResult n = ParseInt(value);
             if (!n.value || *n.value < 0) {

@@ -22,6 +22,7 @@ struct Options {
     std::string storePath;           // empty when no default could be found
     std::string dumpPath;            // empty: no dump
     bool bot = false;                // the autopilot plays through the pointer
+    bool debugOverlay = false;       // the debug overlay is shown from the start (F2 toggles)
     // In command-line order; --seed N stands here as MazeOptionsLoader._seedNumber=N.
     std::vector<platform::FieldOverride> overrides;
 

@@ -56,6 +56,7 @@ public:
     }
 
     void EndFrame(Scene& scene, int frame) override {
+        if (_options.onSceneDrawn) _options.onSceneDrawn(scene, _window);
         if (!_options.screenshotPath.empty() && frame == _screenshotFrame) {
             std::string error;
             if (!SaveScreenshot(_options.screenshotPath, &error)) {

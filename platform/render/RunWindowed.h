@@ -28,6 +28,9 @@ struct WindowedOptions {
     int screenshotFrame = 0;             // 1-based; 0 = the last frame when `frames` is set, else 1
     std::vector<PointerScriptEntry> script;  // fed to the pointer when not empty
     bool vsync = true;
+    // Called every frame right after the scene drew, before the screenshot, with the GL
+    // context current: what is drawn here shows in screenshots (the debug overlay draws here).
+    std::function<void(Scene&, Window&)> onSceneDrawn;
     // Called every frame after the scene drew and before the buffers swap, with the GL context
     // current (the tuning panel draws here).
     std::function<void(Scene&, Window&)> onFrameDrawn;

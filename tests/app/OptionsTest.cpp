@@ -44,8 +44,13 @@ TEST(Options, ParsesEachOptionIntoItsField) {
         {{"--headless", "--bot", "--frames", "12", "--dt", "0.02"}, [](const Options& o) {
              EXPECT_TRUE(o.headless);
              EXPECT_TRUE(o.bot);
+             EXPECT_FALSE(o.debugOverlay);
              EXPECT_EQ(o.frames, 12);
              EXPECT_FLOAT_EQ(o.dt, 0.02f);
+         }},
+        {{"--debug-overlay"}, [](const Options& o) {
+             EXPECT_TRUE(o.debugOverlay);
+             EXPECT_FALSE(o.headless);
          }},
         {{"--frames=0", "--dt=1e-3"}, [](const Options& o) {
              EXPECT_EQ(o.frames, 0);
@@ -159,7 +164,7 @@ TEST(Options, DefaultStoreFollowsTheDataHomeConvention) {
 TEST(Options, HelpListsEveryOptionOnItsOwnLine) {
     std::string help = app::HelpText();
     for (const char* name : {"--headless", "--frames", "--dt", "--scene", "--store", "--seed", "--set",
-                             "--dump", "--input", "--bot", "--size", "--screenshot", "--at-frame", "--help"}) {
+                             "--dump", "--input", "--bot", "--debug-overlay", "--size", "--screenshot", "--at-frame", "--help"}) {
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     }
     // Where the pointer-script format is written down, and why --dt matters for a window.
