@@ -40,6 +40,11 @@ constexpr float kOpenDetour = 1.3f;
 constexpr float kFanMargin = 0.45f;
 constexpr float kScentMargin = 0.5f;
 constexpr float kBodyDanger = 1.2f;  // this close to a ghost is always dangerous
+constexpr float kMarginDanger = 0.3f;
+constexpr float kApproachDanger = 2.5f;  // around a ghost walking towards the player  // the danger of the margins alone
+// After waiting in vain the bot goes on for this long (s) without stopping or turning back,
+// so that it does not dither at the edge of a fan that stays put.
+constexpr double kCommitSeconds = 2.5;
 // A watched cell costs this much more than a free one while the books are taken.
 constexpr float kCollectDangerWeight = 25.0f;
 // The longest the bot stands still for a watched cell ahead before it goes anyway (s).
@@ -96,7 +101,9 @@ bool Bot::BuildCells(platform::Scene& scene) {
     // no wall stands between, as the maze on the screen shows.
     _open.assign(_cells.size(), 0);
     auto link = [&](int a, int b, int bitA, int bitB) {
-        if (!navigation->CalculatePath(_cells[a], _cells[b], _corners) || _corners.size() < 2) return;
+        if (!navigation->CalculatePath(_cells[a], _cells[b], _corners) || _corners.size() < 2) {
+            return;
+        }
         if (Flat(_corners.back(), _cells[b]) > 0.1f) return;
         if (PathLength(_corners) > kOpenDetour * Flat(_cells[a], _cells[b])) return;
         _open[a] |= static_cast<std::uint8_t>(1u << bitA);
@@ -128,11 +135,27 @@ int Bot::CellOf(const Vec3& p) const {
 
 void Bot::LookAtGhosts(platform::Scene& scene) {
     _ghosts.clear();
+    _ghostPositions.clear();
     for (const game::UnitInfo* unit : scene.FindComponents<game::UnitInfo>()) {
         if (unit->isPlayer) continue;
         GhostView view;
+        // Each book shows the colour of the ghost it belongs to; one the player walked onto
+        // is his.
+        for (const game::Book* book : scene.FindComponents<game::Book>(/*includeInactive=*/true)) {
+            if (book->DefaultOwner.Get() == unit && _touched.contains(&book->Object())) {
+                view.bookTaken = true;
+            }
+        }
         view.position = unit->GetTransform().Position();
         view.forward = unit->GetTransform().Forward();
+        for (const auto& [object, last] : _lastGhostPositions) {
+            if (object != &unit->Object()) continue;
+            const Vec3 step = view.position - last;
+            const Vec3 toPlayer = _playerPosition - view.position;
+            const float d = std::hypot(toPlayer.x, toPlayer.z);
+            view.approaching = d > 1e-3f && (step.x * toPlayer.x + step.z * toPlayer.z) / d > 1e-3f;
+        }
+        _ghostPositions.push_back({&unit->Object(), view.position});
         if (const auto* fov = unit->Object().GetComponent<game::UnitFieldOfView>()) {
             const std::vector<Vec3>& outline = fov->ViewPoints();
             for (const Vec3& p : outline) {
@@ -151,13 +174,18 @@ void Bot::LookAtGhosts(platform::Scene& scene) {
         }
         _ghosts.push_back(view);
     }
+    _lastGhostPositions.swap(_ghostPositions);
     if (!_ghosts.empty()) _sawGhosts = true;
     for (std::size_t i = 0; i < _cells.size(); ++i) _danger[i] = Danger(_cells[i]);
 }
 
 float Bot::Danger(const Vec3& p) const {
+    // 1 or more: inside what a ghost watches (its fan or its scent circle); below 1: only
+    // within the margin around it, a step away from being seen.
     float danger = 0.0f;
     for (const GhostView& g : _ghosts) {
+        // A ghost whose book was taken flees from the player and catches no one.
+        if (g.bookTaken) continue;
         float dx = p.x - g.position.x;
         float dz = p.z - g.position.z;
         float d = std::hypot(dx, dz);
@@ -165,18 +193,24 @@ float Bot::Danger(const Vec3& p) const {
             danger += 3.0f;
             continue;
         }
-        if (!g.hasFan) {
-            if (d < 2.0f) danger += 1.0f;
-            continue;
-        }
-        if (d < g.rearReach + kScentMargin) {
+        // A ghost walking this way will look here soon.
+        if (g.approaching && d < kApproachDanger) {
             danger += 1.0f;
             continue;
         }
-        int bin = YawBin(dx, dz);
-        float reach = 0.0f;
-        for (int k = -3; k <= 3; ++k) reach = std::max(reach, g.reach[(bin + k + 360) % 360]);
-        if (d < reach + kFanMargin) danger += 1.0f + 0.2f * (reach - d > 0.0f ? 1.0f : 0.0f);
+        float reach = g.hasFan ? 0.0f : 2.0f;
+        if (g.hasFan) {
+            int bin = YawBin(dx, dz);
+            for (int k = -3; k <= 3; ++k) reach = std::max(reach, g.reach[(bin + k + 360) % 360]);
+        }
+        // The scent passes walls: its whole circle counts.
+        if (d < g.rearReach) {
+            danger += 1.0f;
+        } else if (d < reach) {
+            danger += 1.0f;
+        } else if (d < g.rearReach + kScentMargin || d < reach + kFanMargin) {
+            danger += kMarginDanger;
+        }
     }
     return danger;
 }
@@ -195,7 +229,7 @@ void Bot::Route(int from, int to, float dangerWeight, std::vector<int>& route) {
         auto [cost, cell] = open.top();
         open.pop();
         if (cost > _cost[cell]) continue;
-        if (cell == to) break;
+        if (cell == to) break;  // with to < 0 every reachable cell gets its cost
         for (int bit = 0; bit < 4; ++bit) {
             if (!(_open[cell] & (1u << bit))) continue;
             int next = cell + steps[bit];
@@ -207,9 +241,24 @@ void Bot::Route(int from, int to, float dangerWeight, std::vector<int>& route) {
             }
         }
     }
-    if (_previous[to] < 0 && to != from) return;
+    if (to < 0 || (_previous[to] < 0 && to != from)) return;
     for (int cell = to; cell >= 0; cell = _previous[cell]) route.push_back(cell);
     std::reverse(route.begin(), route.end());
+}
+
+bool Bot::Flee(platform::Scene& scene, const Vec3& from, int here, Vec2& heading) {
+    // Out of the watched ground by the cheapest way: the nearest cell nobody watches, the
+    // watched cells on the way costing much more than free ones.
+    Route(here, -1, kCollectDangerWeight, _route);
+    int refuge = -1;
+    for (std::size_t i = 0; i < _cells.size(); ++i) {
+        if (_danger[i] > 0.0f || _cost[i] == std::numeric_limits<float>::max()) continue;
+        if (refuge < 0 || _cost[i] < _cost[refuge]) refuge = static_cast<int>(i);
+    }
+    if (refuge < 0) return false;
+    Route(here, refuge, kCollectDangerWeight, _route);
+    if (_route.size() < 2) return HeadTowards(scene, from, _cells[refuge], heading);
+    return HeadTowards(scene, from, _cells[_route[1]], heading);
 }
 
 bool Bot::HeadTowards(platform::Scene& scene, const Vec3& from, const Vec3& to, Vec2& heading) {
@@ -261,6 +310,12 @@ Bot::Plan Bot::CollectBooks(platform::Scene& scene, const Vec3& from, Vec2& head
         if (!_hasTarget) return Plan::Wait;
     }
 
+    const bool committed = _now < _committedUntil;
+    // Standing where a ghost that guards its book looks or smells: get out of there first.
+    if (!committed && Danger(from) >= 1.0f) {
+        _waitingSince = -1.0;
+        if (Flee(scene, from, here, heading)) return Plan::Walk;
+    }
     Route(here, CellOf(_target), kCollectDangerWeight, _route);
     if (_route.size() <= 1) {
         _waitingSince = -1.0;
@@ -269,9 +324,11 @@ Bot::Plan Bot::CollectBooks(platform::Scene& scene, const Vec3& from, Vec2& head
     // A person stops at the corner while a ghost looks down the corridor ahead, and goes on
     // once it has turned away, or after a while when it does not.
     const int next = _route[1];
-    if (_danger[next] > 0.0f && _danger[here] <= 0.0f) {
+    if (!committed && _danger[next] >= 1.0f && _danger[here] < 1.0f) {
         if (_waitingSince < 0.0) _waitingSince = _now;
         if (_now - _waitingSince < kMaxWaitSeconds) return Plan::Wait;
+        _committedUntil = _now + kCommitSeconds;
+        _waitingSince = -1.0;
     } else {
         _waitingSince = -1.0;
     }
@@ -339,6 +396,7 @@ void Bot::BeforeFrame(platform::Scene& scene) {
         Release(pointer);
         return;
     }
+    _playerPosition = position;
     LookAtGhosts(scene);
 
     Vec2 heading(0.0f);
@@ -376,7 +434,8 @@ void Bot::BeforeFrame(platform::Scene& scene) {
         return;
     }
 
-    const float drag = kDragShare * static_cast<float>(std::min(pointer.ScreenWidth(), pointer.ScreenHeight()));
+    const float drag =
+        kDragShare * static_cast<float>(std::min(pointer.ScreenWidth(), pointer.ScreenHeight()));
     pointer.FeedMove(_pressPoint + heading * drag);
 
     if (Flat(position, _lastProgressPosition) >= kStuckDistance) {
@@ -401,7 +460,9 @@ void Bot::AfterReload(platform::Scene& scene) {
     _touched.clear();
     _releaseFrames = 0;
     _waitingSince = -1.0;
+    _committedUntil = -1.0;
     _cells.clear();
+    _lastGhostPositions.clear();
     _open.clear();
     _ghosts.clear();
 }

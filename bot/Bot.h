@@ -31,7 +31,8 @@ class Bot : public platform::SceneSystem {
 public:
     // When >= 0, the bot asks the scene to quit this many seconds of game time after the level
     // is over (headless runs end there instead of idling to their last frame); < 0 never.
-    explicit Bot(double quitAfterDoneSeconds = -1.0) : _quitAfterDoneSeconds(quitAfterDoneSeconds) {}
+    explicit Bot(double quitAfterDoneSeconds = -1.0)
+        : _quitAfterDoneSeconds(quitAfterDoneSeconds) {}
 
     void BeforeFrame(platform::Scene& scene) override;
     void AfterReload(platform::Scene& scene) override;
@@ -54,6 +55,10 @@ private:
         float reach[360] = {};
         float rearReach = 0.0f;  // the short reach behind it: its scent circle
         bool hasFan = false;
+        // Its own book (the one of its colour) was taken: it runs from the player now.
+        bool bookTaken = false;
+        // It walks towards the player, as a searching or chasing ghost does.
+        bool approaching = false;
     };
 
     bool BuildCells(platform::Scene& scene);
@@ -63,8 +68,11 @@ private:
     // Cell index of a floor point, or -1 off the maze.
     int CellOf(const platform::Vec3& p) const;
     // Cheapest cell route from `from` to `to` (cell indices, `to` last), each entered cell
-    // costing 1 plus `dangerWeight` times its danger. Empty when `to` cannot be reached.
+    // costing 1 plus `dangerWeight` times its danger. Empty when `to` cannot be reached; with
+    // `to` < 0 it only leaves every reachable cell's cost in _cost.
     void Route(int from, int to, float dangerWeight, std::vector<int>& route);
+    // The heading towards the nearest unwatched cell; false when there is none.
+    bool Flee(platform::Scene& scene, const platform::Vec3& from, int here, platform::Vec2& heading);
     Plan CollectBooks(platform::Scene& scene, const platform::Vec3& from, platform::Vec2& heading);
     Plan HuntGhosts(platform::Scene& scene, const platform::Vec3& from, platform::Vec2& heading);
     // The heading from `from` along the navigation path to `to`, looking a little ahead.
@@ -93,6 +101,7 @@ private:
     int _releaseFrames = 0;
     // Since when the bot stands still for a watched cell ahead; it goes anyway after a while.
     double _waitingSince = -1.0;
+    double _committedUntil = -1.0;  // until then it neither waits nor flees
     double _now = 0.0;
 
     // The maze's cells as the screen shows them: centres and which neighbours are open.
@@ -104,6 +113,10 @@ private:
     std::vector<float> _danger;  // per cell, refreshed every frame from the ghosts' views
 
     std::vector<GhostView> _ghosts;
+    // Where each ghost stood in the previous frame (by its object), to see where it walks.
+    std::vector<std::pair<const platform::SceneObject*, platform::Vec3>> _lastGhostPositions;
+    std::vector<std::pair<const platform::SceneObject*, platform::Vec3>> _ghostPositions;
+    platform::Vec3 _playerPosition{0.0f};
     std::vector<int> _route;              // reused
     std::vector<float> _cost;             // reused by Route
     std::vector<int> _previous;           // reused by Route
