@@ -5,7 +5,9 @@
 #include <variant>
 #include <vector>
 
+#include "ai/AIMover.h"
 #include "ai/EnemyAI.h"
+#include "ai/UnitFieldOfView.h"
 #include "books/BookDeactivating.h"
 #include "books/PickedBookOrbit.h"
 #include "effects/CameraFollowScript.h"
@@ -187,6 +189,31 @@ void AddUnits(json& out, const platform::Scene& scene) {
     if (!units.empty()) out["units"] = std::move(units);
 }
 
+// The ghosts' brains: stage, view colour, movement, what they see and where they go.
+void AddGhosts(json& out, const platform::Scene& scene) {
+    json ghosts = json::array();
+    for (const EnemyAI* ai : scene.FindComponents<EnemyAI>(/*includeInactive=*/true)) {
+        const UnitFieldOfView* fow = ai->Object().GetComponent<UnitFieldOfView>();
+        const AIMover* mover = ai->Object().GetComponent<AIMover>();
+        const UnitInfo* unit = ai->Object().GetComponent<UnitInfo>();
+        ghosts.push_back(
+            {{"id", ai->Object().Id()},
+             {"state", platform::EnumNames<AIStates>::values[static_cast<int>(ai->CurrentState)]},
+             {"fow", fow ? platform::EnumNames<FOWMaterial>::values[static_cast<int>(fow->FOWMode)]
+                         : "calm"},
+             {"movement",
+              mover ? platform::EnumNames<MovementType>::values[static_cast<int>(mover->MovementType)]
+                    : "Walk"},
+             {"seesPlayer", fow && fow->SeesPlayer()},
+             {"lastPlayerPosition", Vec(fow ? fow->LastPlayerPosition : platform::Vec3(0.0f))},
+             {"hasPath", mover && mover->isMoving()},
+             {"sensing", ai->IsSensing()},
+             {"haveBook", unit && unit->haveBook()},
+             {"fanVertices", fow ? fow->FanVertexCount() : 0}});
+    }
+    if (!ghosts.empty()) out["ghosts"] = std::move(ghosts);
+}
+
 // The book orbit: how many copies were placed and the stage of every ring place, in order.
 void AddOrbit(json& out, const platform::Scene& scene) {
     const PickedBookOrbit* orbit = scene.FindComponent<PickedBookOrbit>(/*includeInactive=*/true);
@@ -284,6 +311,7 @@ json BuildLevelDump(platform::Scene& scene) {
     }
     AddBooks(out, scene, generator);
     AddUnits(out, scene);
+    AddGhosts(out, scene);
     AddOrbit(out, scene);
     if (const CameraFollowScript* follow = scene.FindComponent<CameraFollowScript>()) {
         const platform::Transform& rig = follow->GetTransform();
