@@ -6,6 +6,7 @@
 // size, "allocs" the heap allocations per pass (the fan is rebuilt in place).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -193,3 +194,221 @@ BENCHMARK_CAPTURE(ViewPass, escape, ViewValues{120, 5, 1.5f, 4}, true)->Unit(ben
 BENCHMARK_CAPTURE(ViewPass, widest, ViewValues{90, 10, 5, 8}, true)->Unit(benchmark::kMicrosecond);
 // Headless: the sight test alone, the fan skipped.
 BENCHMARK_CAPTURE(ViewPass, headless, ViewValues{90, 4, 1.2f, 4}, false)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------------------------
+// The chase: a fleeing ghost's worst choice and a whole step with three ghosts chasing, in a
+// carved 24 x 24 maze baked for navigation.
+
+#include "ai/AIAttack.h"
+#include "ai/AIMover.h"
+#include "ai/EnemyAI.h"
+#include "platform/navigation/NavAgent.h"
+#include "platform/navigation/NavigationWorld.h"
+#include "units/Book.h"
+
+namespace game {
+
+// Reaches the ghost's private point choice and record, as the tests do.
+struct EnemyAIProbe {
+    EnemyAI& ai;
+    platform::Vec3 RandomPoint(const Grid2D<platform::Vec3>& grid) { return ai.GetRandomPoint(grid); }
+    void Chase(platform::Transform& player) {
+        ai.CurrentState = AIStates::chase;
+        ai._player = &player;
+        ai._seeSmthSuspicious = true;
+        ai._isRunningAway = true;
+    }
+    bool InCorner() const { return ai._inCorner; }
+};
+
+}  // namespace game
+
+namespace {
+
+// The carved maze's open sides per cell (left, down, top, right) and its baked floor.
+struct ChaseMaze {
+    Scene scene;
+    std::vector<std::array<bool, 4>> open;  // [z * size + x]
+    game::Grid2D<Vec3> grid{kMazeSize, kMazeSize};
+
+    explicit ChaseMaze(bool drawn) {
+        if (!drawn) scene.SetService(std::make_shared<ScreenOutput>(false));
+        open.assign(kMazeSize * kMazeSize, {false, false, false, false});
+        std::mt19937 rng(7);
+        std::vector<bool> seen(kMazeSize * kMazeSize, false);
+        std::vector<std::pair<int, int>> stack{{0, 0}};
+        seen[0] = true;
+        while (!stack.empty()) {
+            auto [z, x] = stack.back();
+            std::vector<std::pair<int, int>> next;
+            const int dz[] = {1, -1, 0, 0}, dx[] = {0, 0, 1, -1};
+            for (int d = 0; d < 4; ++d) {
+                const int nz = z + dz[d], nx = x + dx[d];
+                if (nz >= 0 && nz < kMazeSize && nx >= 0 && nx < kMazeSize && !seen[nz * kMazeSize + nx])
+                    next.push_back({nz, nx});
+            }
+            if (next.empty()) {
+                stack.pop_back();
+                continue;
+            }
+            auto [nz, nx] = next[rng() % next.size()];
+            auto& a = open[z * kMazeSize + x];
+            auto& b = open[nz * kMazeSize + nx];
+            if (nz > z) a[2] = b[1] = true;
+            if (nz < z) a[1] = b[2] = true;
+            if (nx > x) a[3] = b[0] = true;
+            if (nx < x) a[0] = b[3] = true;
+            seen[nz * kMazeSize + nx] = true;
+            stack.push_back({nz, nx});
+        }
+        std::vector<NavObstacleBox> boxes;
+        const Vec3 offsets[] = {{-0.5f, 0, 0}, {0, 0, -0.5f}, {0, 0, 0.5f}, {0.5f, 0, 0}};
+        for (int z = 0; z < kMazeSize; ++z)
+            for (int x = 0; x < kMazeSize; ++x) {
+                const Vec3 cell(static_cast<float>(x), 0.0f, static_cast<float>(z));
+                grid.at(z, x) = cell;
+                for (int side = 0; side < 4; ++side) {
+                    if (open[z * kMazeSize + x][side]) continue;
+                    const Quat r = AngleAxis(side == 0 || side == 3 ? 90.0f : 0.0f, {0, 1, 0});
+                    SceneObject& o = scene.CreateObject("wall");
+                    o.SetLayer(kWallLayer);
+                    o.GetTransform().SetPosition(cell + offsets[side]);
+                    o.GetTransform().SetRotation(r);
+                    auto& box = o.AddComponent<BoxCollider>();
+                    box.SetSize({1.1f, 1.0f, 0.1f});
+                    box.SetCenter({0, 0.5f, 0});
+                    NavObstacleBox nb;
+                    nb.center = cell + offsets[side] + Vec3(0, 0.5f, 0);
+                    nb.rotation = r;
+                    nb.halfExtents = {0.55f, 0.5f, 0.05f};
+                    boxes.push_back(nb);
+                }
+            }
+        NavBakeSettings settings;
+        settings.boundsMin = Vec3(-0.5f, 0, -0.5f);
+        settings.boundsMax = Vec3(kMazeSize - 0.5f, 0, kMazeSize - 0.5f);
+        scene.Service<NavigationWorld>().Bake(boxes, settings);
+        scene.BeginLoad();
+    }
+
+    // A dead-end cell away from the border and the cell its one opening leads to.
+    std::pair<Vec3, Vec3> DeadEnd() const {
+        const int dz[] = {0, -1, 1, 0}, dx[] = {-1, 0, 0, 1};
+        for (int z = 8; z < kMazeSize; ++z)
+            for (int x = 8; x < kMazeSize; ++x) {
+                const auto& o = open[z * kMazeSize + x];
+                if (o[0] + o[1] + o[2] + o[3] != 1) continue;
+                for (int s = 0; s < 4; ++s)
+                    if (o[s]) return {grid.at(z, x), grid.at(z + dz[s], x + dx[s])};
+            }
+        return {grid.at(0, 0), grid.at(0, 1)};
+    }
+
+    game::EnemyAI& AddGhost(Vec3 at, SceneObject* book) {
+        SceneObject& g = scene.CreateObject("ghost");
+        g.SetLayer(kUnitLayer);
+        g.GetTransform().SetPosition(at);
+        g.AddComponent<NavAgent>();
+        auto& unit = g.AddComponent<game::UnitInfo>();
+        if (book) unit.Books.push_back(book->GetComponent<game::Book>());
+        g.AddComponent<game::AIMover>();
+        g.AddComponent<game::AIAttack>();
+        auto& ai = g.AddComponent<game::EnemyAI>();
+        SceneObject& fan = scene.CreateObject("fan", &g.GetTransform());
+        fan.AddComponent<MeshRenderer>();
+        auto& view = g.AddComponent<game::UnitFieldOfView>();
+        ViewFields fields(&fan, 4);
+        view.DeclareFields(fields);
+        return ai;
+    }
+
+    Transform& AddPlayer(Vec3 at) {
+        SceneObject& p = scene.CreateObject("player");
+        p.SetLayer(kUnitLayer);
+        p.GetTransform().SetPosition(at);
+        p.AddComponent<SphereCollider>().radius = 0.3f;
+        p.AddComponent<game::UnitInfo>().isPlayer = true;
+        return p.GetTransform();
+    }
+};
+
+void SetChaseOptions() {
+    game::AIOptions::AngleOfView = 90;
+    game::AIOptions::RangeOfView = 4;
+    game::AIOptions::AroundAreaOfView = 1.2f;
+    game::AIOptions::EnemyPatrolSpeed = 0.8f;
+    game::AIOptions::EnemySearchSpeed = 1.2f;
+    game::AIOptions::EnemyChaseSpeed = 1.6f;
+    game::AIOptions::EnemyEscapeSpeed = 1.5f;
+    game::AIOptions::AttackRange = 0.0f;  // never catches: the chase goes on
+    game::AIOptions::ChaseDuration = 1e6f;
+    game::AIOptions::TimeToCurious = game::AIOptions::TimeToSearch = game::AIOptions::TimeToChase = 1.0f;
+    game::AIOptions::IsPaused = false;
+}
+
+// A fleeing ghost in a dead end with the player in the cell outside: every point of the maze
+// has its first leg towards him, so all 576 are drawn and rejected. "paths" is the count of
+// path queries per choice.
+void CorneredFleeingChoice(benchmark::State& state) {
+    SetChaseOptions();
+    ChaseMaze m(false);
+    auto [deadEnd, outside] = m.DeadEnd();
+    game::EnemyAI& ai = m.AddGhost(deadEnd, nullptr);
+    Transform& player = m.AddPlayer(outside);
+    m.scene.EndLoad();
+    m.scene.Frame(0.0f);
+    ai.SetEnabled(false);  // only the choice runs
+    game::EnemyAIProbe probe{ai};
+    probe.Chase(player);
+    bool cornered = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(probe.RandomPoint(m.grid));
+        cornered = cornered && probe.InCorner();
+    }
+    state.counters["cornered"] = cornered ? 1 : 0;
+    state.counters["paths"] = kMazeSize * kMazeSize + 1;
+}
+
+// One frame of 0.02 s (one physics step, then the frame and after-frame hooks) with three
+// ghosts chasing the player from the maze's corners; each repaths to him every step. Ghosts
+// are put back at their corners every 10 s of game time.
+void ThreeGhostsChasing(benchmark::State& state, bool drawn) {
+    SetChaseOptions();
+    ChaseMaze m(drawn);
+    SceneObject& book = m.scene.CreateObject("book");
+    book.AddComponent<game::Book>();
+    const Vec3 corners[] = {m.grid.at(0, 0), m.grid.at(0, kMazeSize - 1), m.grid.at(kMazeSize - 1, 0)};
+    std::vector<game::EnemyAI*> ghosts;
+    for (const Vec3& c : corners) ghosts.push_back(&m.AddGhost(c, &book));
+    Transform& player = m.AddPlayer(m.grid.at(kMazeSize / 2, kMazeSize / 2));
+    m.scene.EndLoad();
+    m.scene.Frame(0.0f);
+    auto reset = [&] {
+        for (std::size_t i = 0; i < ghosts.size(); ++i) {
+            ghosts[i]->GetComponent<NavAgent>()->ResetPath();
+            ghosts[i]->GetTransform().SetPosition(corners[i]);
+            game::EnemyAIProbe{*ghosts[i]}.Chase(player);
+        }
+    };
+    reset();
+    int frames = 0;
+    for (auto _ : state) {
+        m.scene.Frame(Clock::kPhysicsStep);
+        if (++frames % 500 == 0) {
+            state.PauseTiming();
+            reset();
+            state.ResumeTiming();
+        }
+    }
+    int chasing = 0;
+    for (auto* g : ghosts) chasing += g->CurrentState == game::AIStates::chase;
+    state.counters["chasing"] = chasing;
+}
+
+}  // namespace
+
+BENCHMARK(CorneredFleeingChoice)->Unit(benchmark::kMillisecond);
+// Headless: the fans are skipped.
+BENCHMARK_CAPTURE(ThreeGhostsChasing, headless, false)->Unit(benchmark::kMicrosecond);
+// Drawn: with the three fans built every frame.
+BENCHMARK_CAPTURE(ThreeGhostsChasing, drawn, true)->Unit(benchmark::kMicrosecond);
