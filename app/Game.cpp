@@ -16,7 +16,9 @@
 #include "platform/core/EventLog.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/input/Pointer.h"
+#include "platform/navigation/NavSurface.h"
 #include "platform/render/RunWindowed.h"
+#include "platform/render/Window.h"
 #include "platform/store/Prefs.h"
 #include "platform/tuning/TuningPanel.h"
 
@@ -53,12 +55,14 @@ bool WriteFileAtomically(const std::string& path, const std::string& text, std::
     return true;
 }
 
-// "level 7: 10x10 maze" from the dump's stable keys; what is missing is left out.
-std::string LevelLine(const nlohmann::json& dump) {
+// "level 7: 10x10 maze" from the dump's stable keys; what is missing is left out. The maze is
+// built in the first frame, so a run of no frames says that instead of a 0x0 maze.
+std::string LevelLine(const nlohmann::json& dump, bool anyFrameRan) {
     std::string line = "level";
     if (auto it = dump.find("level"); it != dump.end() && it->is_number_integer()) {
         line += " " + std::to_string(it->get<long long>());
     }
+    if (!anyFrameRan) return line + ": no frame ran, so no maze was built";
     if (auto maze = dump.find("maze"); maze != dump.end() && maze->is_object()) {
         auto rows = maze->find("rows");
         auto cols = maze->find("cols");
@@ -82,6 +86,28 @@ Game::~Game() {
 }
 
 int Game::Start() {
+    // Everything that can refuse the run is checked before the store is opened, so a refused
+    // run leaves the progress, and whether a store file exists, as they were.
+    if (!ReadPointerScript(_script)) return kExitBadArguments;
+    if (!_options.headless) {
+        std::string why;
+        if (!platform::Window::DisplayAvailable(why)) {
+            std::fprintf(stderr,
+                         "hollow-stacks: no window can be opened: %s; run with --headless to play "
+                         "without a window\n",
+                         why.c_str());
+            return kExitNoDisplay;
+        }
+    }
+    _registry = std::make_unique<platform::ComponentRegistry>();
+    game::RegisterGame(*_registry);
+    {
+        // The scene data is checked on a scene of its own whose load is never ended, so no hook
+        // runs and nothing reads or writes progress; its faults are printed here.
+        platform::Scene check;
+        check.BeginLoad();
+        if (!Load(check)) return kExitSceneRefused;
+    }
     if (_options.storePath.empty()) {
         std::fprintf(stderr,
                      "progress store: no path: give --store FILE, or set XDG_DATA_HOME or HOME\n");
@@ -98,8 +124,6 @@ int Game::Start() {
     _store = std::move(opened.store);
     platform::Prefs::Install(_store.get());
 
-    _registry = std::make_unique<platform::ComponentRegistry>();
-    game::RegisterGame(*_registry);
     _scene = std::make_unique<platform::Scene>();
     // The record of what happened is kept only when someone will read it: the dump, or a
     // bot run whose dump or tests look at the events.
@@ -111,8 +135,28 @@ int Game::Start() {
     if (_options.bot) {
         _scene->SetService(std::make_shared<bot::Bot>(_options.headless ? kBotLingerSeconds : -1.0));
     }
+    // The maze bakes its mesh as the level starts; a level nobody can walk is refused like
+    // refused scene data (the bake said why). Until the bake, what the level stores is held
+    // back (a reset launch stores as it is created), so a refused level leaves the progress as
+    // it was.
+    platform::NavBakeReport& bakes = _scene->Service<platform::NavBakeReport>();
+    bakes.onFailed = [this](platform::NavSurface&) {
+        std::fprintf(stderr, "%s: the level is refused: no navigation mesh could be baked for it\n",
+                     SceneSource().c_str());
+        // Dropped, and held on, so the hooks still running in this frame store nothing either.
+        platform::Prefs::ReleaseHeld(false);
+        platform::Prefs::Hold();
+        _levelBuilt = false;
+        _exitCode = kExitSceneRefused;
+        _scene->RequestQuit();
+    };
+    bakes.onBaked = [](platform::NavSurface&) { platform::Prefs::ReleaseHeld(true); };
+    platform::Prefs::Hold();
 
-    if (!Load(*_scene)) return kExitSceneRefused;
+    if (!Load(*_scene)) {
+        platform::Prefs::ReleaseHeld(false);
+        return kExitSceneRefused;
+    }
     _levelBuilt = true;
 
     _scene->SetReloader([this](platform::Scene& scene) {
@@ -138,14 +182,20 @@ bool Game::Load(platform::Scene& scene) {
                       : loader.LoadFile(_options.scenePath, scene, loadOptions, faults);
     if (!loaded) {
         std::string report = faults.Format();
-        if (report.empty()) {
-            report = (_options.scenePath.empty() ? std::string(kEmbeddedLevelName)
-                                                 : _options.scenePath) +
-                     ": the scene was refused\n";
-        }
+        if (report.empty()) report = SceneSource() + ": the scene was refused\n";
         std::fputs(report.c_str(), stderr);
     }
     return loaded;
+}
+
+void Game::KeepHeldProgress() {
+    // A level without a navigation surface (or a run of no frames) never reports a bake; what
+    // it set is kept once its run is over, unless the level was refused.
+    if (platform::Prefs::Holding()) platform::Prefs::ReleaseHeld(_levelBuilt);
+}
+
+std::string Game::SceneSource() const {
+    return _options.scenePath.empty() ? std::string(kEmbeddedLevelName) : _options.scenePath;
 }
 
 bool Game::ReadPointerScript(std::vector<platform::PointerScriptEntry>& entries) const {
@@ -163,29 +213,24 @@ bool Game::ReadPointerScript(std::vector<platform::PointerScriptEntry>& entries)
 }
 
 int Game::RunHeadless() {
-    std::vector<platform::PointerScriptEntry> script;
-    if (!ReadPointerScript(script)) return kExitBadArguments;
-    platform::Pointer& pointer = _scene->Service<platform::Pointer>();
-    pointer.SetScreenSize(_options.width, _options.height);
-    if (!script.empty()) pointer.SetScript(std::make_shared<platform::PointerScriptPlayer>(script));
-    int frames = _options.frames.value_or(1);
-    platform::RunHeadless(*_scene, frames, _options.dt);
+    platform::FrameDriverOptions driver;
+    driver.frames = _options.frames.value_or(1);
+    driver.script = std::move(_script);
+    driver.screenWidth = _options.width;
+    driver.screenHeight = _options.height;
+    const int frames = _options.frames.value_or(1);
+    platform::RunHeadless(*_scene, driver, _options.dt);
+    KeepHeldProgress();
     if (_exitCode != kExitDone) return _exitCode;
-    if (!_options.screenshotPath.empty()) {
-        std::fprintf(stderr, "--screenshot %s: nothing is drawn with --headless; run without it\n",
-                     _options.screenshotPath.c_str());
-        return kExitWriteFailed;
-    }
     if (_levelBuilt) {
-        std::printf("%s\n", LevelLine(game::BuildLevelDump(*_scene)).c_str());
+        std::printf("%s\n", LevelLine(game::BuildLevelDump(*_scene), frames > 0).c_str());
         std::fflush(stdout);
     }
     return kExitDone;
 }
 
 int Game::RunWindowed() {
-    std::vector<platform::PointerScriptEntry> script;
-    if (!ReadPointerScript(script)) return kExitBadArguments;
+    std::vector<platform::PointerScriptEntry> script = std::move(_script);
     if (_options.frames && *_options.frames == 0) return _exitCode;
     platform::WindowedOptions windowed;
     windowed.width = _options.width;
@@ -195,7 +240,14 @@ int Game::RunWindowed() {
     windowed.screenshotPath = _options.screenshotPath;
     // The screenshot follows the frame it names; nothing is drawn before the first one.
     if (_options.atFrame) windowed.screenshotFrame = std::max(1, *_options.atFrame);
+    const int screenshotFrame = windowed.screenshotFrame > 0 ? windowed.screenshotFrame
+                                : windowed.frames > 0        ? windowed.frames
+                                                             : 1;
     windowed.script = std::move(script);
+    // Counts the frames drawn, to tell a screenshot whose frame never came (the window closed
+    // first) from one that was taken.
+    int framesDrawn = 0;
+    windowed.onFrameDrawn = [&framesDrawn](platform::Scene&, platform::Window&) { ++framesDrawn; };
 
     // F1 opens the tuning panel over the settings loaders; its reload keeps its values.
     platform::TuningPanelOptions tuning;
@@ -211,9 +263,19 @@ int Game::RunWindowed() {
     panel.Attach(windowed);
 
     int status = platform::RunWindowed(*_scene, windowed);
-    if (status == platform::kWindowedNoDisplay) return kExitNoDisplay;
+    if (status == platform::kWindowedNoDisplay) {
+        platform::Prefs::ReleaseHeld(false);  // the display went away after the check: no run
+        return kExitNoDisplay;
+    }
+    KeepHeldProgress();
     if (_exitCode != kExitDone) return _exitCode;
     if (status == platform::kWindowedScreenshotFailed) return kExitWriteFailed;
+    if (!_options.screenshotPath.empty() && framesDrawn < screenshotFrame) {
+        std::fprintf(stderr,
+                     "--screenshot %s: not taken: the run ended after %d frames, before frame %d\n",
+                     _options.screenshotPath.c_str(), framesDrawn, screenshotFrame);
+        return kExitWriteFailed;
+    }
     return kExitDone;
 }
 

@@ -32,8 +32,10 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // Opens the store, installs it for Prefs, registers the components and loads the level.
-    // Returns kExitDone, or the exit code after printing why to stderr.
+    // Reads the pointer script and, for a window, checks the display; then opens the store,
+    // installs it for Prefs, registers the components and loads the level. Returns kExitDone,
+    // or the exit code after printing why to stderr; a run refused before the store is opened
+    // leaves it untouched (not even created).
     int Start();
     // Runs the headless frames, then prints the level line. Returns the exit code.
     int RunHeadless();
@@ -49,6 +51,10 @@ private:
     bool Load(platform::Scene& scene);
     // Reads --input into `entries` (empty without --input); false after printing the fault.
     bool ReadPointerScript(std::vector<platform::PointerScriptEntry>& entries) const;
+    // The level's name in messages: the --scene path or the embedded level's name.
+    std::string SceneSource() const;
+    // Ends the hold on progress sets that no bake ended, after the frames ran.
+    void KeepHeldProgress();
 
     Options _options;
     std::unique_ptr<platform::Store> _store;  // outlives the scene
@@ -56,6 +62,7 @@ private:
     std::unique_ptr<platform::Scene> _scene;
     std::string _sceneText;    // the level's JSON
     std::string _sceneSource;  // its name in messages
+    std::vector<platform::PointerScriptEntry> _script;  // --input, read by Start
     bool _levelBuilt = false;
     int _exitCode = kExitDone;
     // Values set in the tuning panel; every later load applies them after the command line's.

@@ -9,6 +9,8 @@ namespace app {
 namespace {
 
 constexpr int kMaxWindowSide = 16384;  // pixels; larger is a typo, not a window
+constexpr std::size_t kHelpColumn = 24;   // characters before an option's text in --help
+constexpr std::size_t kHelpWidth = 100;   // characters per --help line
 
 struct OptionInfo {
     const char* name;
@@ -20,19 +22,22 @@ const OptionInfo kOptionInfos[] = {
     {"--help", nullptr, "list the options and exit"},
     {"--headless", nullptr, "run without a window"},
     {"--frames", "N", "run N frames, then exit (headless default: 1)"},
-    {"--dt", "S", "seconds per frame (default 1/60)"},
+    {"--dt", "S", "seconds per frame; headless runs default to 1/60, a window follows the wall "
+                  "clock unless --dt is given, which makes windowed runs and their screenshots "
+                  "reproducible"},
     {"--scene", "FILE", "level scene to load (default: the shipped level)"},
     {"--store", "FILE", "progress store (default $XDG_DATA_HOME/hollow-stacks/progress.db)"},
     {"--seed", "N", "level seed: 0 stored level, > 0 that level storing nothing, < 0 reset to 1"},
     {"--set", "[OBJECT_ID:]COMPONENT.FIELD=VALUE", "override a scene field (repeatable)"},
     {"--dump", "FILE", "write a JSON report of the level when the run ends"},
-    {"--input", "FILE", "pointer script to play"},
+    {"--input", "FILE", "pointer script to play (format: docs/pointer-script.md)"},
     {"--bot", nullptr,
      "let the autopilot play: it walks to every book through the pointer (headless, the run ends "
      "5 s after the last book)"},
     {"--size", "WxH", "window size in pixels (default 540x960)"},
-    {"--screenshot", "FILE", "save a PNG of the window"},
-    {"--at-frame", "N", "frame after which the screenshot is taken"},
+    {"--screenshot", "FILE", "save a PNG of the window (not with --headless)"},
+    {"--at-frame", "N", "frame after which the screenshot is taken (default: the last); "
+                        "at most --frames"},
 };
 
 const OptionInfo* FindOption(std::string_view name) {
@@ -42,13 +47,20 @@ const OptionInfo* FindOption(std::string_view name) {
     return nullptr;
 }
 
+struct IntResult {
+    std::optional<int> value;
+    bool tooLarge = false;  // a whole number, but beyond the range of int (either sign)
+};
+
 // Whole-string integer, no sign games, no trailing text.
-std::optional<int> ParseInt(std::string_view text) {
+IntResult ParseInt(std::string_view text) {
     int value = 0;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
+    if (text.empty() || ptr != end) return {};
+    if (ec == std::errc::result_out_of_range) return {std::nullopt, true};
+    if (ec != std::errc()) return {};
+    return {value};
 }
 
 std::optional<float> ParseFloat(std::string_view text) {
@@ -84,12 +96,28 @@ std::string HelpText() {
     for (const OptionInfo& info : kOptionInfos) {
         std::string left = std::string("  ") + info.name;
         if (info.value) left += std::string(" ") + info.value;
-        if (left.size() < 24) left.resize(24, ' ');
+        if (left.size() < kHelpColumn) left.resize(kHelpColumn, ' ');
         else left += "  ";
-        text += left + info.help + "\n";
+        // Long texts go on under the first line, indented to the same column.
+        std::string line = left;
+        std::string_view rest = info.help;
+        while (!rest.empty()) {
+            std::size_t take = rest.size();
+            if (line.size() + take > kHelpWidth) {
+                std::size_t room = kHelpWidth > line.size() ? kHelpWidth - line.size() : 0;
+                std::size_t space = rest.substr(0, room + 1).rfind(' ');
+                take = space == std::string_view::npos || space == 0 ? rest.find(' ') : space;
+                if (take == std::string_view::npos) take = rest.size();
+            }
+            text += line + std::string(rest.substr(0, take)) + "\n";
+            rest.remove_prefix(take);
+            while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+            line.assign(kHelpColumn, ' ');
+        }
     }
-    text += "exit codes: 0 done, 1 dump or screenshot not written, 2 bad arguments, "
-            "3 scene data refused, 4 progress store unusable, 5 no display (use --headless)\n";
+    text += "exit codes: 0 done, 1 dump or screenshot not written, 2 bad arguments,\n"
+            "  3 scene data refused (or a level that cannot be walked), 4 progress store unusable,\n"
+            "  5 no display (use --headless)\n";
     return text;
 }
 
@@ -132,6 +160,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
         auto badValue = [&](const char* expected) {
             return bad(std::string(info->name) + ": " + Quote(value) + " is not " + expected);
         };
+        auto badInt = [&](const IntResult& n, const char* expected) {
+            if (n.tooLarge && value.starts_with("-")) {
+                return bad(std::string(info->name) + ": " + Quote(value) + " is too small (at least " +
+                           std::to_string(std::numeric_limits<int>::min()) + ")");
+            }
+            if (n.tooLarge) {
+                return bad(std::string(info->name) + ": " + Quote(value) + " is too large (at most " +
+                           std::to_string(std::numeric_limits<int>::max()) + ")");
+            }
+            return badValue(expected);
+        };
         auto needPath = [&](std::string& out) -> bool {
             if (value.empty()) return false;
             out = std::string(value);
@@ -145,9 +184,13 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
         } else if (name == "--bot") {
             options.bot = true;
         } else if (name == "--frames" || name == "--at-frame") {
-            auto n = ParseInt(value);
-            if (!n || *n < 0) return badValue("a whole number >= 0");
-            (name == "--frames" ? options.frames : options.atFrame) = *n;
+            IntResult n = ParseInt(value);
+            if (!n.value || *n.value < 0) {
+                // A huge negative number is not a frame count either, however large.
+                if (n.tooLarge && value.starts_with("-")) return badValue("a whole number >= 0");
+                return badInt(n, "a whole number >= 0");
+            }
+            (name == "--frames" ? options.frames : options.atFrame) = *n.value;
         } else if (name == "--dt") {
             auto s = ParseFloat(value);
             if (!s || !std::isfinite(*s) || *s <= 0.0f) return badValue("a number of seconds > 0");
@@ -164,10 +207,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
         } else if (name == "--screenshot") {
             if (!needPath(options.screenshotPath)) return badValue("a file name");
         } else if (name == "--seed") {
-            auto n = ParseInt(value);
-            if (!n) return badValue("a whole number");
-            options.overrides.push_back(
-                platform::FieldOverride{"", "MazeOptionsLoader", "_seedNumber", std::to_string(*n)});
+            IntResult n = ParseInt(value);
+            if (!n.value) return badInt(n, "a whole number");
+            options.overrides.push_back(platform::FieldOverride{"", "MazeOptionsLoader", "_seedNumber",
+                                                                std::to_string(*n.value)});
         } else if (name == "--set") {
             std::string error;
             auto parsed = platform::SceneLoader::ParseOverride(value, error);
@@ -177,8 +220,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
             auto x = value.find('x');
             std::optional<int> w, h;
             if (x != std::string_view::npos) {
-                w = ParseInt(value.substr(0, x));
-                h = ParseInt(value.substr(x + 1));
+                w = ParseInt(value.substr(0, x)).value;
+                h = ParseInt(value.substr(x + 1)).value;
             }
             if (!w || !h || *w < 1 || *h < 1 || *w > kMaxWindowSide || *h > kMaxWindowSide) {
                 return badValue("a size WxH in pixels, like 540x960");
@@ -186,6 +229,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
             options.width = *w;
             options.height = *h;
         }
+    }
+
+    // Pairs that cannot do what they ask for are refused now, not after every frame ran.
+    if (options.headless && !options.screenshotPath.empty()) {
+        return bad("--screenshot: nothing is drawn with --headless; run without --headless");
+    }
+    if (options.headless && options.atFrame) {
+        return bad("--at-frame: no screenshot is taken with --headless; run without --headless");
+    }
+    if (options.atFrame && options.frames && *options.atFrame > *options.frames) {
+        return bad("--at-frame " + std::to_string(*options.atFrame) + " is after the last of the " +
+                   std::to_string(*options.frames) + " frames of --frames");
     }
 
     if (options.storePath.empty()) options.storePath = DefaultStorePath(env);

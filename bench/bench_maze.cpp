@@ -1,5 +1,5 @@
-// Maze generation costs: carving alone, the whole level start of a 24 x 24 level, and loading
-// the shipped level scene.
+// Maze generation costs: carving alone, the whole level start (load and first frame) of levels
+// 1 to 20 at 10 x 10 and 24 x 24, and loading the shipped level scene.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -21,6 +21,9 @@ struct MazeGeneratorProbe {
 }  // namespace game
 
 namespace {
+
+// The game's default frame time with --headless (seconds).
+constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 std::string ShippedLevel() {
     std::ifstream in(std::string(HS_SOURCE_DIR) + "/data/level.json");
@@ -50,34 +53,45 @@ void BM_Carve24x24(benchmark::State& state) {
 }
 BENCHMARK(BM_Carve24x24)->Unit(benchmark::kMicrosecond);
 
-platform::LoadOptions Options(int size) {
+// The options the game's --seed and --set give: a test launch of `level` at size x size.
+platform::LoadOptions LevelOptions(int size, int level) {
     platform::LoadOptions options;
     for (const char* field : {"_mazeHeight", "_mazeWidth"})
         options.overrides.push_back({"", "MazeOptionsLoader", field, std::to_string(size)});
+    options.overrides.push_back({"", "MazeOptionsLoader", "_seedNumber", std::to_string(level)});
     return options;
 }
 
-// Load (not timed), then the first frame: carve, build, chunks, thinning, grid and bake.
-void BM_LevelStart24x24(benchmark::State& state) {
+// The time from a level's scene text to its first frame, as the game starts a level: loading
+// the scene (parse, objects, creation hooks) and the first frame (carve, build, chunks,
+// thinning, grid, spawns, bake). Freeing the scene afterwards is not timed. The registry and
+// the text are made once, as in a running game; benchmark's own warm-up runs keep the first
+// (cold) level start of the process out of the figure.
+void BM_LevelStart(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const int level = static_cast<int>(state.range(1));
     const std::string text = ShippedLevel();
     platform::SceneLoader loader(Registry());
-    const platform::LoadOptions options = Options(24);
+    const platform::LoadOptions options = LevelOptions(size, level);
     for (auto _ : state) {
-        state.PauseTiming();
         auto scene = std::make_unique<platform::Scene>();
         platform::Faults faults;
         if (!loader.LoadText(text, "level.json", *scene, options, faults)) {
             state.SkipWithError(faults.Format().c_str());
             break;
         }
-        state.ResumeTiming();
-        scene->Frame(0.0f);
+        scene->Frame(kFrameSeconds);
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LevelStart24x24)->Unit(benchmark::kMillisecond);
+void LevelStartArgs(benchmark::internal::Benchmark* bench) {
+    bench->ArgNames({"size", "level"});
+    for (int size : {10, 24})
+        for (int level = 1; level <= 20; ++level) bench->Args({size, level});
+}
+BENCHMARK(BM_LevelStart)->Apply(LevelStartArgs)->Unit(benchmark::kMillisecond);
 
 void BM_LoadShippedLevel(benchmark::State& state) {
     const std::string text = ShippedLevel();

@@ -1,21 +1,25 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds with AddressSanitizer and UndefinedBehaviorSanitizer, and
-# runs every test. Tests that need a display run under a virtual X server.
+# runs every test. Tests that need a display run under a virtual X server. Extra arguments go
+# to ctest; file names in them mean what they mean in the folder this is run from.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root="$(cd "$(dirname "$0")/.." && pwd)"
 
-bash scripts/install-deps.sh
+bash "$root/scripts/install-deps.sh"
 
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B build-test -DHS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DHS_BUILD_BENCH=OFF
-cmake --build build-test -j"$jobs"
+if [ ! -d "$root/build-test" ]; then
+  echo "test: building everything in $root/build-test (the first build takes several minutes)"
+fi
+cmake -S "$root" -B "$root/build-test" -DHS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DHS_BUILD_BENCH=OFF
+cmake --build "$root/build-test" -j"$jobs"
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Mesa's software renderer keeps the display tests independent of any GPU.
 export LIBGL_ALWAYS_SOFTWARE=1
 if command -v xvfb-run >/dev/null 2>&1; then
-  xvfb-run -a -s "-screen 0 720x1280x24" ctest --test-dir build-test --output-on-failure -j"$jobs"
+  xvfb-run -a -s "-screen 0 720x1280x24" ctest --test-dir "$root/build-test" --output-on-failure -j"$jobs" "$@"
 else
-  ctest --test-dir build-test --output-on-failure -j"$jobs"
+  ctest --test-dir "$root/build-test" --output-on-failure -j"$jobs" "$@"
 fi

@@ -7,10 +7,10 @@ namespace game {
 
 void SavePrefs::SetLevelSeed() {
     if (SeedNumber < 0) {
-        // Reset launch: progress goes back to level 1 with an empty wallet.
+        // Reset launch: progress goes back to level 1 with an empty wallet, both in one
+        // transaction, so a kill never leaves level 1 with the old wallet.
         SeedNumber = 1;
-        platform::Prefs::SetInt(_levelPrefsName, 1);
-        platform::Prefs::SetInt(_coinsPrefsName, 0);
+        platform::Prefs::SetInts({{_levelPrefsName, 1}, {_coinsPrefsName, 0}});
         _isTestLaunch = false;
     } else if (SeedNumber == 0) {
         // Normal launch: play the stored level; a stored 0 or less is ignored, not corrected.

@@ -303,6 +303,16 @@ void Animator::ApplyTracks() {
                         sink->OnAnimatedColour(v);
                 break;
             }
+            case AnimatedProperty::AnchoredPosition:
+                for (const auto& c : target->Object().Components())
+                    if (auto* sink = dynamic_cast<AnimatedWidgetTarget*>(c.get()))
+                        sink->OnAnimatedAnchoredPosition(Vec2(v));
+                break;
+            case AnimatedProperty::Alpha:
+                for (const auto& c : target->Object().Components())
+                    if (auto* sink = dynamic_cast<AnimatedWidgetTarget*>(c.get()))
+                        sink->OnAnimatedAlpha(v.x);
+                break;
         }
     }
 }

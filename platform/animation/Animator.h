@@ -38,6 +38,15 @@ public:
     virtual void OnAnimatedColour(const Vec4& colour) = 0;
 };
 
+// Implemented by screen widgets that an animation slides or fades: "anchoredPosition" tracks
+// call the first, "alpha" tracks the second, on every such component of the track's object.
+class AnimatedWidgetTarget {
+public:
+    virtual ~AnimatedWidgetTarget() = default;
+    virtual void OnAnimatedAnchoredPosition(const Vec2& /*position*/) {}
+    virtual void OnAnimatedAlpha(float /*alpha*/) {}
+};
+
 class Animator : public Component {
 public:
     AssetRef<AnimatorController> controller;

@@ -184,7 +184,9 @@ bool ParseProperty(const std::string& name, AnimatedProperty& out) {
     static constexpr Named kNames[] = {{"localPosition", AnimatedProperty::LocalPosition},
                                        {"localRotation", AnimatedProperty::LocalRotation},
                                        {"localScale", AnimatedProperty::LocalScale},
-                                       {"colour", AnimatedProperty::Colour}};
+                                       {"colour", AnimatedProperty::Colour},
+                                       {"anchoredPosition", AnimatedProperty::AnchoredPosition},
+                                       {"alpha", AnimatedProperty::Alpha}};
     for (const Named& n : kNames)
         if (name == n.name) {
             out = n.property;
@@ -207,7 +209,8 @@ void ParseTracks(Reader& r, const json& s, const std::string& path, AnimatorStat
         if (!r.String(t, at, "property", property, true)) continue;
         if (!ParseProperty(property, track.property)) {
             r.Fault(at + "/property", "property", r.Member(t, "property"),
-                    "\"localPosition\", \"localRotation\", \"localScale\" or \"colour\"");
+                    "\"localPosition\", \"localRotation\", \"localScale\", \"colour\", "
+                    "\"anchoredPosition\" or \"alpha\"");
             continue;
         }
         const json* keys = r.Array(t, at, "keys");
@@ -216,6 +219,9 @@ void ParseTracks(Reader& r, const json& s, const std::string& path, AnimatorStat
             continue;
         }
         const bool colour = track.property == AnimatedProperty::Colour;
+        std::size_t valueSize = 3;
+        if (track.property == AnimatedProperty::AnchoredPosition) valueSize = 2;
+        if (track.property == AnimatedProperty::Alpha) valueSize = 1;
         for (std::size_t k = 0; k < keys->size(); ++k) {
             const json& key = (*keys)[k];
             const std::string kat = at + "/keys/" + std::to_string(k);
@@ -225,16 +231,20 @@ void ParseTracks(Reader& r, const json& s, const std::string& path, AnimatorStat
             if (!r.Number(key, kat, "time", frame.time, true, 0.0f, false)) continue;
             const json* v = r.Member(key, "value");
             const bool sizeOk = v && v->is_array() &&
-                                (v->size() == 3 || (colour && v->size() == 4)) &&
+                                (v->size() == valueSize || (colour && v->size() == 4)) &&
                                 std::all_of(v->begin(), v->end(),
                                             [](const json& n) { return n.is_number(); });
             if (!sizeOk) {
-                r.Fault(kat + "/value", "value", v,
-                        colour ? "an array of 3 or 4 numbers" : "an array of 3 numbers");
+                const std::string expected =
+                    colour ? "an array of 3 or 4 numbers"
+                           : "an array of " + std::to_string(valueSize) +
+                                 (valueSize == 1 ? " number" : " numbers");
+                r.Fault(kat + "/value", "value", v, expected);
                 continue;
             }
-            frame.value = Vec4((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>(),
-                               v->size() == 4 ? (*v)[3].get<float>() : (colour ? 1.0f : 0.0f));
+            for (std::size_t c = 0; c < v->size(); ++c)
+                frame.value[static_cast<int>(c)] = (*v)[c].get<float>();
+            if (colour && v->size() == 3) frame.value.a = 1.0f;
             track.keys.push_back(frame);
         }
         std::stable_sort(track.keys.begin(), track.keys.end(),

@@ -19,7 +19,8 @@
 //                                    {"parameter": "Speed", "less": 2}],
 //                     "exitTime": 0.9}]}                  // fraction of the state's length
 // Track properties: "localPosition", "localRotation" (Euler degrees), "localScale" (3 numbers),
-// "colour" (3 or 4 numbers). An event's optional "path" names a child holding the component.
+// "colour" (3 or 4 numbers), and for screen widgets "anchoredPosition" (2 numbers) and "alpha"
+// (1 number). An event's optional "path" names a child holding the component.
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,11 +43,12 @@ struct AnimatorParameter {
     float defaultValue = 0.0f;  // bools: 0 or 1; triggers start unset
 };
 
-enum class AnimatedProperty { LocalPosition, LocalRotation, LocalScale, Colour };
+enum class AnimatedProperty { LocalPosition, LocalRotation, LocalScale, Colour, AnchoredPosition, Alpha };
 
 struct AnimationKeyframe {
     float time = 0.0f;    // seconds from the state's start
-    Vec4 value{0.0f};     // xyz for position, Euler degrees and scale; rgba for colour
+    Vec4 value{0.0f};     // xyz for position, Euler degrees and scale; rgba for colour; xy for an
+                          // anchored position; x for alpha
 };
 
 // Keyframes sorted by time, interpolated linearly; before the first key the first value holds,

@@ -2,13 +2,15 @@
 
 namespace platform {
 
+int RunHeadless(Scene& scene, const FrameDriverOptions& options, float dt) {
+    FixedTimeHost host(dt);
+    return RunFrames(scene, options, host);
+}
+
 int RunHeadless(Scene& scene, int frames, float dt) {
-    int run = 0;
-    while (run < frames && !scene.QuitRequested()) {
-        scene.Frame(dt);
-        ++run;
-    }
-    return run;
+    FrameDriverOptions options;
+    options.frames = frames;
+    return RunHeadless(scene, options, dt);
 }
 
 }  // namespace platform

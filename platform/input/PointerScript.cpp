@@ -1,6 +1,8 @@
 #include "platform/input/PointerScript.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 
@@ -14,6 +16,24 @@ namespace {
 // Game time accumulates frame times in floating point; an entry due at exactly t must not wait
 // a frame for a rounding error.
 constexpr double kTimeToleranceSeconds = 1e-6;
+
+constexpr const char* kEntryKeys[] = {"t", "type", "x", "y"};
+
+// "line 3, column 7" of the character before the 1-based byte the parser stopped after.
+std::string TextPosition(const std::string& text, std::size_t byte) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
 
 bool ReadNumber(const nlohmann::json& entry, const char* key, double& out, std::string& fault) {
     auto it = entry.find(key);
@@ -39,9 +59,16 @@ std::optional<std::vector<PointerScriptEntry>> ParsePointerScript(const std::str
                                                                   std::string& error,
                                                                   int screenWidth,
                                                                   int screenHeight) {
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "pointer script is not valid JSON";
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // what() reads "[json.exception.parse_error.101] parse error at line 1, column 5: ...";
+        // the position is recomputed from the byte and the description kept.
+        std::string what = e.what();
+        std::size_t colon = what.find(": ");
+        std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
+        error = "pointer script is not valid JSON at " + TextPosition(text, e.byte) + ": " + detail;
         return std::nullopt;
     }
     if (!doc.is_array()) {
@@ -58,6 +85,12 @@ std::optional<std::vector<PointerScriptEntry>> ParsePointerScript(const std::str
             return std::nullopt;
         };
         if (!item.is_object()) return fail("is not an object");
+        // A misspelt key would otherwise be ignored and the entry played without it.
+        for (auto it = item.begin(); it != item.end(); ++it) {
+            if (std::find(std::begin(kEntryKeys), std::end(kEntryKeys), it.key()) == std::end(kEntryKeys)) {
+                return fail("unknown key \"" + it.key() + "\" (an entry has t, type, x and y)");
+            }
+        }
         PointerScriptEntry entry;
         std::string fault;
         if (!ReadNumber(item, "t", entry.t, fault)) return fail(fault);

@@ -1,11 +1,12 @@
 #pragma once
-// Pointer scripts: recorded or written-out pointer input for reproducible runs. A script is a
-// JSON list of entries in order of time:
+// Pointer scripts: recorded or written-out pointer input for reproducible runs (documented for
+// users in docs/pointer-script.md). A script is a JSON list of entries in order of time:
 //   [{"t": 0.5, "type": "down", "x": 270, "y": 480},
 //    {"t": 0.6, "type": "move", "x": 270, "y": 700},
 //    {"t": 2.0, "type": "up"}]
 // t is seconds of game time from the start (never decreasing); positions are screen pixels,
-// origin at the bottom left, inside the screen. "up" may carry a last position.
+// origin at the bottom left, inside the screen. "up" may carry a last position. Other keys are
+// refused.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -24,7 +25,8 @@ struct PointerScriptEntry {
     bool hasPosition = false;  // always true for Down and Move
 };
 
-// Parses a script; on a fault returns nothing and `error` names the entry index and the fault.
+// Parses a script; on a fault returns nothing and `error` names the entry index and the fault,
+// or the line and column of a JSON syntax fault.
 std::optional<std::vector<PointerScriptEntry>> ParsePointerScript(const std::string& text,
                                                                   std::string& error,
                                                                   int screenWidth = 540,

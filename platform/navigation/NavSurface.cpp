@@ -40,8 +40,16 @@ bool NavSurface::Bake() {
 bool NavSurface::BakeObstacles(const std::vector<NavObstacleBox>& obstacles) {
     NavigationWorld& world = GetScene().Service<NavigationWorld>();
     _bakedVersion = 0;
-    if (!world.Bake(obstacles, Settings())) return false;
+    if (!world.Bake(obstacles, Settings())) {
+        if (NavBakeReport* report = GetScene().FindService<NavBakeReport>(); report && report->onFailed) {
+            report->onFailed(*this);
+        }
+        return false;
+    }
     _bakedVersion = world.MeshVersion();
+    if (NavBakeReport* report = GetScene().FindService<NavBakeReport>(); report && report->onBaked) {
+        report->onBaked(*this);
+    }
     return true;
 }
 

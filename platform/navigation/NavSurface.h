@@ -2,6 +2,7 @@
 // The navigation surface of a level: bakes the walkable floor (y = 0) over the box colliders
 // on `layers` into the scene's NavigationWorld. Bake() is called by the game once the maze is
 // built; baking again (after walls changed) replaces the mesh and agents keep working.
+#include <functional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -9,6 +10,16 @@
 #include "platform/navigation/NavigationWorld.h"
 
 namespace platform {
+
+class NavSurface;
+
+// A scene service that hears of every bake, so the app can refuse a level that cannot be
+// walked (a failed bake has already said why on stderr), and knows when one can. Install it
+// before the level starts.
+struct NavBakeReport {
+    std::function<void(NavSurface&)> onFailed;
+    std::function<void(NavSurface&)> onBaked;
+};
 
 class NavSurface : public Component {
 public:
@@ -24,7 +35,8 @@ public:
     void DeclareFields(FieldVisitor& v) override;
 
     // Bakes over the enabled, active, non-trigger box colliders on `layers`. Returns false when
-    // nothing walkable could be baked (the reason goes to stderr).
+    // nothing walkable could be baked (the reason goes to stderr, and the scene's NavBakeReport
+    // is told).
     bool Bake();
     // Bakes over the given boxes instead of the physics world's (tools and tests).
     bool BakeObstacles(const std::vector<NavObstacleBox>& obstacles);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "platform/app/FrameDriver.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/Renderer.h"
@@ -18,6 +19,67 @@ namespace {
 constexpr float kMaxFrameSeconds = 0.25f;
 // How long an unfocused window sleeps between looks at its events.
 constexpr int kIdleWaitMilliseconds = 100;
+
+// What the window adds around the driver's frames: its events and clock before a frame, the
+// screenshot, the caller's drawing and the buffer swap after it.
+class WindowHost : public FrameHost {
+public:
+    WindowHost(const WindowedOptions& options, Window& window, Pointer& pointer,
+               Renderer& renderer)
+        : _options(options), _window(window), _pointer(pointer), _renderer(renderer) {
+        _screenshotFrame = options.screenshotFrame;
+        if (_screenshotFrame <= 0) _screenshotFrame = options.frames > 0 ? options.frames : 1;
+    }
+
+    std::optional<float> BeginFrame(Scene&) override {
+        for (;;) {
+            const bool captured =
+                _options.pointerCaptured && !_pointer.Held() && _options.pointerCaptured();
+            WindowEvents events = _window.Pump(captured ? nullptr : &_pointer, _options.onEvent);
+            if (captured) _pointer.SetScreenSize(_window.Width(), _window.Height());
+            if (events.quit) return std::nullopt;
+            if (!_window.Focused()) {
+                // No frame runs and game time stands still until the window is back.
+                _window.WaitForEvent(kIdleWaitMilliseconds);
+                continue;
+            }
+            const auto now = Clock::now();
+            if (events.focusGained) _last = now;  // the time away is not game time
+            float dt = _options.fixedDt;
+            if (dt <= 0.0f) {
+                dt = std::min(std::chrono::duration<float>(now - _last).count(), kMaxFrameSeconds);
+            }
+            _last = now;
+            _renderer.SetViewport(_window.DrawableWidth(), _window.DrawableHeight());
+            return dt;
+        }
+    }
+
+    void EndFrame(Scene& scene, int frame) override {
+        if (!_options.screenshotPath.empty() && frame == _screenshotFrame) {
+            std::string error;
+            if (!SaveScreenshot(_options.screenshotPath, &error)) {
+                std::fprintf(stderr, "hollow-stacks: %s\n", error.c_str());
+                _status = kWindowedScreenshotFailed;
+            }
+        }
+        if (_options.onFrameDrawn) _options.onFrameDrawn(scene, _window);
+        _window.SwapBuffers();
+    }
+
+    int Status() const { return _status; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    const WindowedOptions& _options;
+    Window& _window;
+    Pointer& _pointer;
+    Renderer& _renderer;
+    int _screenshotFrame = 1;
+    Clock::time_point _last = Clock::now();
+    int _status = kWindowedOk;
+};
 
 }  // namespace
 
@@ -38,54 +100,21 @@ int RunWindowed(Scene& scene, const WindowedOptions& options) {
     }
 
     Pointer& pointer = scene.Service<Pointer>();
-    pointer.SetScreenSize(window->Width(), window->Height());
-    if (!options.script.empty()) pointer.SetScript(std::make_shared<PointerScriptPlayer>(options.script));
     Renderer& renderer = scene.Service<Renderer>();
     renderer.AttachContext();
     if (options.onWindowOpened) options.onWindowOpened(scene, *window);
 
-    int screenshotFrame = options.screenshotFrame;
-    if (screenshotFrame <= 0) screenshotFrame = options.frames > 0 ? options.frames : 1;
-
-    using ClockType = std::chrono::steady_clock;
-    auto last = ClockType::now();
-    int frame = 0;
-    int status = kWindowedOk;
-    while (!scene.QuitRequested() && (options.frames <= 0 || frame < options.frames)) {
-        const bool captured =
-            options.pointerCaptured && !pointer.Held() && options.pointerCaptured();
-        WindowEvents events = window->Pump(captured ? nullptr : &pointer, options.onEvent);
-        if (captured) pointer.SetScreenSize(window->Width(), window->Height());
-        if (events.quit) break;
-        if (!window->Focused()) {
-            window->WaitForEvent(kIdleWaitMilliseconds);
-            continue;
-        }
-        auto now = ClockType::now();
-        if (events.focusGained) last = now;  // the time away is not game time
-        float dt = options.fixedDt;
-        if (dt <= 0.0f) {
-            dt = std::min(std::chrono::duration<float>(now - last).count(), kMaxFrameSeconds);
-        }
-        last = now;
-
-        renderer.SetViewport(window->DrawableWidth(), window->DrawableHeight());
-        scene.Frame(dt);
-        ++frame;
-        if (!options.screenshotPath.empty() && frame == screenshotFrame) {
-            if (!SaveScreenshot(options.screenshotPath, &error)) {
-                std::fprintf(stderr, "hollow-stacks: %s\n", error.c_str());
-                status = kWindowedScreenshotFailed;
-            }
-        }
-        if (options.onFrameDrawn) options.onFrameDrawn(scene, *window);
-        window->SwapBuffers();
-    }
+    FrameDriverOptions driver;
+    if (options.frames > 0) driver.frames = options.frames;
+    driver.script = options.script;
+    driver.screenWidth = window->Width();
+    driver.screenHeight = window->Height();
+    WindowHost host(options, *window, pointer, renderer);
+    RunFrames(scene, driver, host);
 
     if (options.onWindowClosing) options.onWindowClosing(scene, *window);
     renderer.DetachContext();
-    pointer.SetScript(nullptr);
-    return status;
+    return host.Status();
 }
 
 }  // namespace platform

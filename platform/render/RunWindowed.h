@@ -3,7 +3,8 @@
 // ones the scene already has), and runs frames until the window closes, the scene asks to
 // quit, or the frame count is reached. While the window is unfocused, minimised or in the
 // background no frame runs and game time stands still; on return the frame timer restarts,
-// so there is no jump.
+// so there is no jump. The frames are stepped by the frame driver the headless run uses
+// (platform/app/FrameDriver.h): with a fixed frame time both runs step the scene alike.
 #include <functional>
 #include <memory>
 #include <string>

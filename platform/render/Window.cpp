@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/input/Pointer.h"
 #include "platform/input/SdlPointerEvents.h"
@@ -29,13 +34,45 @@ Window::~Window() {
     SDL_Quit();
 }
 
-std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error) {
-    // A touch must reach the pointer once, as a finger, not again as a synthesised mouse.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot open the display: ") + SDL_GetError();
-        return nullptr;
+namespace {
+
+// What was tried when no window system answered, as one sentence.
+std::string NoDisplayReason() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool hasX = x && *x;
+    const bool hasWayland = wayland && *wayland;
+    if (!hasX && !hasWayland) return "DISPLAY and WAYLAND_DISPLAY are unset, so there is no window system to connect to";
+    std::string tried;
+    if (hasX) tried = std::string("the X display ") + x;
+    if (hasWayland) tried += (tried.empty() ? "" : " and ") + std::string("the Wayland display ") + wayland;
+    return "nothing answered on " + tried;
+}
+
+// Starts the window system's video part. The Wayland client library complains on stderr when
+// XDG_RUNTIME_DIR is unset even where X is used or nothing runs at all; that line is dropped,
+// anything else the libraries print is passed on.
+bool InitVideo(std::string& error) {
+    std::fflush(stderr);
+    std::FILE* captured = std::tmpfile();
+    int saved = captured ? ::dup(STDERR_FILENO) : -1;
+    if (saved >= 0) ::dup2(::fileno(captured), STDERR_FILENO);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    std::string sdlError = started ? "" : SDL_GetError();
+    if (saved >= 0) {
+        std::fflush(stderr);
+        ::dup2(saved, STDERR_FILENO);
+        ::close(saved);
+        std::rewind(captured);
+        char line[512];
+        while (std::fgets(line, sizeof line, captured)) {
+            if (!std::strstr(line, "XDG_RUNTIME_DIR")) std::fputs(line, stderr);
+        }
+    }
+    if (captured) std::fclose(captured);
+    if (!started) {
+        error = NoDisplayReason() + " (" + sdlError + ")";
+        return false;
     }
     // Without a display the window system falls back to drawing off screen, where nobody
     // would see the game: that counts as no display unless asked for by name.
@@ -44,9 +81,26 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         !(requested && std::strcmp(requested, driver) == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        error = "no window system is running (DISPLAY and WAYLAND_DISPLAY are unset)";
-        return nullptr;
+        error = NoDisplayReason();
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool Window::DisplayAvailable(std::string& error) {
+    const bool available = InitVideo(error);
+    // Shut down completely, desktop-bus connection included; Create starts it again.
+    SDL_Quit();
+    return available;
+}
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error) {
+    // A touch must reach the pointer once, as a finger, not again as a synthesised mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    if (!InitVideo(error)) return nullptr;
     std::unique_ptr<Window> w(new Window());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

@@ -31,6 +31,9 @@ public:
     // Opens the window and makes its context current. Without a display (or without GL 3.3)
     // returns null and sets `error` to one line saying why.
     static std::unique_ptr<Window> Create(const WindowOptions& options, std::string& error);
+    // Whether a window system answers, without opening a window (so a run can be refused
+    // before it changes anything). On false `error` is one sentence naming what was tried.
+    static bool DisplayAvailable(std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

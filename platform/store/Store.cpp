@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,7 +12,10 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <signal.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -23,6 +27,16 @@ namespace fs = std::filesystem;
 constexpr int kFormatVersion = 1;       // PRAGMA user_version of the current file format
 constexpr int kBusyTimeoutMs = 2000;    // another process holding the write lock briefly
 constexpr char kSqliteMagic[] = "SQLite format 3";  // first 16 bytes include the NUL
+// Log size in pages (of 4 KiB) at which the background connection folds the log back into the
+// file; the library's own default, only moved off the committing connection.
+constexpr int kCheckpointPages = 1000;
+// The log starts over only once a checkpoint caught up with it before a set begins, which a
+// flood of sets keeps the background checkpoint from doing. Past this size (thousands of sets
+// without a pause, which no game frame makes) the committing connection checkpoints itself:
+// little is left to copy by then, so that set waits about a millisecond.
+constexpr int kMaxLogPages = 4 * kCheckpointPages;
+constexpr int kRequestStepPages = kCheckpointPages / 4;  // growth between two wake-ups
+constexpr char kCreatingInfix[] = ".creating-";  // temporary name of a store being made
 
 // What a look at an existing file found.
 enum class Probe { OurStore, NotAStore, Unreadable };
@@ -85,6 +99,28 @@ int QueryText(sqlite3* db, const char* sql, std::string& out) {
     return rc;
 }
 
+// The check's report spans lines ("*** in database main ***", then one line per fault);
+// messages of the store are one line, so the first fault stands for the rest.
+std::string OneLine(const std::string& text) {
+    std::string first;
+    int more = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (!line.empty() && !line.starts_with("*** in database")) {
+            if (first.empty()) first = line;
+            else ++more;
+        }
+        start = end + 1;
+    }
+    if (first.empty()) return "unknown fault";
+    if (more > 0) first += " (and " + std::to_string(more) + " more)";
+    return first;
+}
+
 // Decides whether the file at path is one of our stores, without writing to it.
 ProbeResult ProbeFile(const std::string& path) {
     ProbeResult result;
@@ -124,7 +160,7 @@ ProbeResult ProbeFile(const std::string& path) {
     std::string text;
     rc = QueryText(db, "PRAGMA quick_check", text);
     if (rc != SQLITE_OK) return fail(rc, SqliteError(db, rc));
-    if (text != "ok") return fail(SQLITE_CORRUPT, "damaged database: " + text);
+    if (text != "ok") return fail(SQLITE_CORRUPT, "damaged database: " + OneLine(text));
 
     rc = QueryText(db, "PRAGMA user_version", text);
     if (rc != SQLITE_OK) return fail(rc, SqliteError(db, rc));
@@ -219,10 +255,55 @@ std::string MoveAside(const std::string& path, std::string& error) {
     return {};
 }
 
+// Removes "<path>.creating-<pid>" files (and their journals) of creations whose process is gone,
+// e.g. killed during a first start. A creation still running in a live process is left alone.
+void RemoveAbandonedCreations(const std::string& path) {
+    fs::path filePath(path);
+    fs::path folder = filePath.has_parent_path() ? filePath.parent_path() : fs::path(".");
+    const std::string prefix = filePath.filename().string() + kCreatingInfix;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return;
+    for (const fs::directory_entry& entry : it) {
+        std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        std::string rest = name.substr(prefix.size());
+        std::size_t digits = 0;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+        std::string suffix = rest.substr(digits);
+        if (digits == 0 || digits > 9 ||
+            !(suffix.empty() || suffix == "-wal" || suffix == "-shm" || suffix == "-journal")) {
+            continue;
+        }
+        pid_t pid = static_cast<pid_t>(std::stol(rest.substr(0, digits)));
+        bool alive = pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
+        if (!alive) fs::remove(entry.path(), ec);
+    }
+}
+
+// Makes sure the store can be written now rather than failing at the first set. The library
+// quietly opens a file it may not write (read-only, immutable, read-only mount) for reading.
+bool CheckWritable(sqlite3* db, std::string& error) {
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        error = "cannot write to it (read-only file, immutable file or read-only file system)";
+        return false;
+    }
+    // Taking the write lock also reaches the log and its index, which may be read-only too.
+    int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return true;
+    }
+    // Another process holding the lock for longer than the busy timeout is no fault of the file.
+    if ((rc & 0xff) == SQLITE_BUSY) return true;
+    error = "cannot write to it: " + SqliteError(db, rc);
+    return false;
+}
+
 // Builds a complete empty store under a temporary name and moves it into place, so a crash
 // during creation never leaves a half-made store at the path.
 sqlite3* CreateFresh(const std::string& path, bool replaceEmptyFile, std::string& error) {
-    std::string temp = path + ".creating-" + std::to_string(::getpid());
+    std::string temp = path + kCreatingInfix + std::to_string(::getpid());
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(temp + suffix, ec);
 
@@ -298,17 +379,109 @@ void BindKey(sqlite3_stmt* stmt, std::string_view key) {
                       SQLITE_STATIC);
 }
 
+// Folds the write-ahead log back into the file on a connection and thread of its own, so the
+// fsyncs of that step never land in a set. The committing connection wakes it once the log
+// has grown past kCheckpointPages; a passive checkpoint never blocks that connection's writes.
+class Checkpointer {
+public:
+    // Takes ownership of `db`, a second connection to the store.
+    explicit Checkpointer(sqlite3* db) : _db(db), _thread([this] { Run(); }) {}
+    ~Checkpointer() {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_one();
+        _thread.join();
+        sqlite3_close(_db);
+    }
+    // Called on the committing connection's thread with the log's size in pages. Once past the
+    // threshold the checkpointer is woken again only every kRequestStepPages, so a burst of sets
+    // does not keep it busy (and fsyncing) without pause.
+    void Committed(int pages) {
+        if (pages < kCheckpointPages) {
+            _lastRequestPages = 0;
+            return;
+        }
+        if (_lastRequestPages != 0 && pages >= _lastRequestPages &&
+            pages < _lastRequestPages + kRequestStepPages) {
+            return;
+        }
+        _lastRequestPages = pages;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _requested = true;
+        }
+        _wake.notify_one();
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(_mutex);
+        for (;;) {
+            _wake.wait(lock, [this] { return _stop || _requested; });
+            if (_stop) return;
+            _requested = false;
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    sqlite3* _db;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _stop = false;
+    bool _requested = false;
+    int _lastRequestPages = 0;  // committing thread only
+    std::thread _thread;  // last: starts once the fields above exist
+};
+
+int OnLogCommitted(void* checkpointer, sqlite3* db, const char* schema, int pages) {
+    if (pages >= kMaxLogPages) {
+        sqlite3_wal_checkpoint_v2(db, schema, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    } else {
+        static_cast<Checkpointer*>(checkpointer)->Committed(pages);
+    }
+    return SQLITE_OK;
+}
+
 }  // namespace
 
 struct Store::Impl {
     sqlite3* db = nullptr;
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
+    std::unique_ptr<Checkpointer> checkpointer;
 
     ~Impl() {
+        // The checkpointer goes first; closing the last connection then folds the log in.
+        if (db) sqlite3_wal_hook(db, nullptr, nullptr);
+        checkpointer.reset();
         sqlite3_finalize(select);
         sqlite3_finalize(upsert);
         sqlite3_close(db);
+    }
+
+    // Moves the log's checkpoints to a background connection. Without one (it could not be
+    // opened) the committing connection keeps the library's automatic checkpoints.
+    void StartCheckpointer(const std::string& path) {
+        sqlite3* second = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &second, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_close(second);
+            return;
+        }
+        Configure(second);
+        // A connection learns that the file is in log mode on its first read; until then its
+        // checkpoints do nothing.
+        std::string mode;
+        if (QueryText(second, "PRAGMA journal_mode", mode) != SQLITE_OK || mode != "wal") {
+            sqlite3_close(second);
+            return;
+        }
+        checkpointer = std::make_unique<Checkpointer>(second);
+        sqlite3_wal_hook(db, OnLogCommitted, checkpointer.get());
     }
 };
 
@@ -333,6 +506,7 @@ OpenResult Store::Open(const std::string& path) {
         fs::create_directories(filePath.parent_path(), ec);
         if (ec) return failed("cannot create its folder: " + ec.message());
     }
+    RemoveAbandonedCreations(path);
 
     sqlite3* db = nullptr;
     auto status = fs::status(filePath, ec);
@@ -369,6 +543,7 @@ OpenResult Store::Open(const std::string& path) {
 
     auto impl = std::make_unique<Impl>();
     impl->db = db;
+    if (!CheckWritable(db, error)) return failed(error);
     if (!Exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", error)) {
         return failed(error);
     }
@@ -381,6 +556,7 @@ OpenResult Store::Open(const std::string& path) {
                                 -1, SQLITE_PREPARE_PERSISTENT, &impl->upsert, nullptr);
     }
     if (rc != SQLITE_OK) return failed(SqliteError(db, rc));
+    impl->StartCheckpointer(path);
 
     result.store.reset(new Store(std::move(impl), path));
     return result;
@@ -411,17 +587,46 @@ bool Store::HasKey(std::string_view key) const { return Get(key).has_value(); }
 
 int Store::GetInt(std::string_view key, int fallback) const { return Get(key).value_or(fallback); }
 
-bool Store::SetInt(std::string_view key, int value) {
-    sqlite3_stmt* stmt = _impl->upsert;
+namespace {
+
+bool Upsert(sqlite3_stmt* stmt, std::string_view key, int value) {
     BindKey(stmt, key);
     sqlite3_bind_int64(stmt, 2, value);
-    // Outside an explicit transaction the statement commits on its own: durable on return.
-    int rc = sqlite3_step(stmt);
-    bool ok = rc == SQLITE_DONE;
-    if (!ok) _lastError = sqlite3_errmsg(_impl->db);
+    bool ok = sqlite3_step(stmt) == SQLITE_DONE;
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     return ok;
+}
+
+}  // namespace
+
+bool Store::SetInt(std::string_view key, int value) {
+    // Outside an explicit transaction the statement commits on its own: durable on return.
+    if (Upsert(_impl->upsert, key, value)) return true;
+    _lastError = sqlite3_errmsg(_impl->db);
+    return false;
+}
+
+bool Store::SetInts(std::span<const KeyValue> values) {
+    sqlite3* db = _impl->db;
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        _lastError = sqlite3_errmsg(db);
+        return false;
+    }
+    for (const KeyValue& kv : values) {
+        if (!Upsert(_impl->upsert, kv.key, kv.value)) {
+            _lastError = sqlite3_errmsg(db);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
+        }
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        _lastError = sqlite3_errmsg(db);
+        // A failed commit can leave the transaction open; it must not swallow later sets.
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -107,16 +107,31 @@ TEST(Options, RefusesMalformedArgumentsNamingOptionAndValue) {
         {{"--store", ""}, {"--store"}},
         {{"--headless=yes"}, {"--headless", "yes"}},
         {{"--bogus"}, {"--bogus"}},
+        {{"--frames", "99999999999"}, {"--frames", "99999999999", "too large"}},
+        {{"--at-frame", "99999999999"}, {"--at-frame", "too large"}},
+        {{"--seed", "-99999999999"}, {"--seed", "too small"}},
+        {{"--frames", "-99999999999"}, {"--frames", ">= 0"}},
+        // Pairs that cannot be honoured are refused before anything runs.
+        {{"--headless", "--screenshot", "s.png"}, {"--screenshot", "--headless"}},
+        {{"--at-frame", "2", "--headless"}, {"--at-frame", "--headless"}},
+        {{"--frames", "3", "--screenshot", "s.png", "--at-frame", "99"}, {"--at-frame", "99", "3"}},
         {{"level.json"}, {"level.json"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
         auto result = ParseOptions(c.args, kHome);
         ASSERT_FALSE(result.options);
+        EXPECT_EQ(result.error.find('\n'), std::string::npos) << result.error;
         for (const std::string& word : c.mentions) {
             EXPECT_NE(result.error.find(word), std::string::npos) << result.error;
         }
     }
+}
+
+TEST(Options, ScreenshotFrameUpToTheLastFrameIsAccepted) {
+    auto result = ParseOptions({"--frames", "3", "--screenshot", "s.png", "--at-frame", "3"}, kHome);
+    ASSERT_TRUE(result.options) << result.error;
+    EXPECT_EQ(result.options->atFrame, 3);
 }
 
 TEST(Options, DefaultStoreFollowsTheDataHomeConvention) {
@@ -147,4 +162,7 @@ TEST(Options, HelpListsEveryOptionOnItsOwnLine) {
                              "--dump", "--input", "--bot", "--size", "--screenshot", "--at-frame", "--help"}) {
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     }
+    // Where the pointer-script format is written down, and why --dt matters for a window.
+    EXPECT_NE(help.find("docs/pointer-script.md"), std::string::npos);
+    EXPECT_NE(help.find("wall"), std::string::npos);
 }

@@ -24,10 +24,12 @@ inline std::string ShellQuote(const std::string& text) {
 }
 
 // Runs the game in `dir` with the arguments, standard output and error going to files there.
-// Callers always give --store, so no test touches the user's progress.
-inline RunResult RunGame(const testutil::TempDir& dir, const std::vector<std::string>& args,
-                         const std::string& outName = "out.txt", const std::string& errName = "err.txt") {
-    std::string command = "cd " + ShellQuote(dir.Path().string()) + " && " + ShellQuote(HS_GAME_EXE);
+// Callers always give --store, so no test touches the user's progress. `env` goes before the
+// command ("env -u DISPLAY", "DISPLAY=:9").
+inline RunResult RunGameIn(const testutil::TempDir& dir, const std::vector<std::string>& args,
+                           const std::string& env, const std::string& outName = "out.txt",
+                           const std::string& errName = "err.txt") {
+    std::string command = "cd " + ShellQuote(dir.Path().string()) + " && " + env + " " + ShellQuote(HS_GAME_EXE);
     for (const std::string& arg : args) command += " " + ShellQuote(arg);
     command += " >" + ShellQuote(outName) + " 2>" + ShellQuote(errName) + " </dev/null";
     int status = std::system(command.c_str());
@@ -36,6 +38,11 @@ inline RunResult RunGame(const testutil::TempDir& dir, const std::vector<std::st
     run.out = testutil::ReadBytes(dir / outName);
     run.err = testutil::ReadBytes(dir / errName);
     return run;
+}
+
+inline RunResult RunGame(const testutil::TempDir& dir, const std::vector<std::string>& args,
+                         const std::string& outName = "out.txt", const std::string& errName = "err.txt") {
+    return RunGameIn(dir, args, "", outName, errName);
 }
 
 // The file's JSON, or a discarded value when it is missing or broken.

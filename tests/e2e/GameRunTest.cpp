@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +15,7 @@
 
 using e2e::ReadJson;
 using e2e::RunGame;
+using e2e::RunGameIn;
 using e2e::RunResult;
 using nlohmann::json;
 using testutil::ReadBytes;
@@ -110,6 +117,12 @@ TEST(GameRun, RefusedSceneDataExitsWithThreeAndLeavesTheStoreAlone) {
     EXPECT_NE(run.err.find("_mazeHeight"), std::string::npos) << run.err;
     EXPECT_EQ(ReadBytes(store), before);
     EXPECT_FALSE(std::filesystem::exists(dir / "dump.json"));
+
+    // The scene data is checked before the store is opened: a refused run creates none.
+    RunResult fresh = RunGame(dir, {"--headless", "--store", dir / "fresh.db", "--scene", "missing.json"});
+    EXPECT_EQ(fresh.exitCode, 3) << fresh.err;
+    EXPECT_EQ(std::count(fresh.err.begin(), fresh.err.end(), '\n'), 1) << fresh.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "fresh.db"));
 }
 
 TEST(GameRun, GarbageStoreIsKeptBesideAndTheRunGoesOn) {
@@ -144,4 +157,124 @@ TEST(GameRun, DumpThatCannotBeWrittenIsNotReportedAsSuccess) {
                                   dir / "missing/dump.json"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("missing/dump.json"), std::string::npos) << run.err;
+}
+
+TEST(GameRun, RefusedRunLeavesProgressAloneAndCreatesNoStore) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string env;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {"bad pointer script", {"--headless", "--input", "bad.json"}, "", 2},
+        {"screenshot without a window", {"--headless", "--screenshot", "x.png"}, "", 2},
+        {"no display", {"--frames", "3"}, "env -u DISPLAY -u WAYLAND_DISPLAY", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteBytes(dir / "bad.json", R"([{"t": 0, "type": "down"}])");
+        std::string store = dir / "s.db";
+        Seed(store, {{"CurrentLevel", 7}, {"PlayerCoins", 4}});
+        auto withStore = [&](const std::string& path) {
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--seed", "-1", "--store", path});
+            return args;
+        };
+
+        RunResult run = RunGameIn(dir, withStore(store), c.env);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(Stored(store, "CurrentLevel"), 7);
+        EXPECT_EQ(Stored(store, "PlayerCoins"), 4);
+
+        EXPECT_EQ(RunGameIn(dir, withStore(dir / "fresh.db"), c.env).exitCode, c.exitCode);
+        EXPECT_FALSE(std::filesystem::exists(dir / "fresh.db"));
+    }
+}
+
+TEST(GameRun, LevelWhoseMeshCannotBeBakedIsRefusedWithThreeAndStoresNothing) {
+    TempDir dir;
+    std::string store = dir / "s.db";
+    Seed(store, {{"CurrentLevel", 7}, {"PlayerCoins", 4}});
+    // A reset launch would store level 1 as the level is created, before the bake fails.
+    RunResult run = RunGame(dir, {"--headless", "--frames", "3", "--store", store, "--seed", "-1",
+                                  "--set", "NavSurface.agentRadius=2", "--dump", "dump.json"});
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_NE(run.err.find("navigation"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir / "dump.json"));
+    EXPECT_EQ(Stored(store, "CurrentLevel"), 7);
+    EXPECT_EQ(Stored(store, "PlayerCoins"), 4);
+}
+
+namespace {
+
+bool SetImmutable(const std::string& path, bool on) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+TEST(GameRun, StoreThatCannotBeWrittenExitsWithFourInOneLine) {
+    TempDir dir;
+    std::string store = dir / "s.db";
+    Seed(store, {{"CurrentLevel", 7}});
+    if (!SetImmutable(store, true)) GTEST_SKIP() << "this user cannot make a file immutable";
+    RunResult run = RunGame(dir, {"--headless", "--frames", "3", "--store", store});
+    SetImmutable(store, false);
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_NE(run.err.find(store), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+TEST(GameRun, NoDisplayNamesWhatWasTriedInOneLine) {
+    // A display number nothing listens on.
+    int free = 4000;
+    while (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(free))) ++free;
+    struct Case {
+        std::string env;
+        std::string mentions;
+    };
+    const std::vector<Case> cases = {
+        {"env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR", "DISPLAY and WAYLAND_DISPLAY are unset"},
+        {"env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=:" + std::to_string(free),
+         ":" + std::to_string(free)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.env);
+        TempDir dir;
+        RunResult run = RunGameIn(dir, {"--frames", "1", "--store", dir / "s.db"}, c.env);
+        EXPECT_EQ(run.exitCode, 5) << run.err;
+        EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("XDG_RUNTIME_DIR"), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+TEST(GameRun, RunOfNoFramesSaysNoMazeWasBuilt) {
+    TempDir dir;
+    RunResult run = RunGame(dir, {"--headless", "--frames", "0", "--store", dir / "s.db", "--seed", "5"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "level 5: no frame ran, so no maze was built\n");
+}
+
+TEST(GameRun, WindowedRunTakesItsScreenshotAfterTheDisplayCheck) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (DISPLAY unset); run under xvfb-run";
+    TempDir dir;
+    RunResult run = RunGame(dir, {"--frames", "3", "--dt", "0.02", "--screenshot", "s.png", "--at-frame",
+                                  "2", "--store", dir / "s.db", "--seed", "5"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadBytes(dir / "s.png").substr(1, 3), "PNG");
 }

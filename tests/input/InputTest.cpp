@@ -82,6 +82,10 @@ TEST(PointerScript, RefusesMalformedScriptsNamingTheEntryAndFault) {
     };
     const Case cases[] = {
         {"not JSON", "[{", "not valid JSON"},
+        {"syntax fault placed", "[\n  {\"t\": 0, \"type\": \"up\"},\n  {\"t\": 1 \"type\": \"up\"}\n]",
+         "not valid JSON at line 3, column 16"},  // the end of the unexpected "type"
+        {"unknown key", R"([{"t": 0, "type": "down", "x": 1, "y": 1, "pressure": 0.5}])",
+         "entry 0: unknown key \"pressure\""},
         {"not a list", R"({"t": 0, "type": "down"})", "not a list"},
         {"entry not an object", R"([{"t":0,"type":"up"}, 3])", "entry 1: is not an object"},
         {"no t", R"([{"type": "up"}])", "entry 0: has no \"t\""},

@@ -1,11 +1,14 @@
 // Level seed decisions and what gets stored in each kind of launch.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <optional>
 
 #include "platform/core/Random.h"
 #include "platform/store/Prefs.h"
+#include "platform/store/Store.h"
 #include "settings/SavePrefs.h"
+#include "store/TempDir.h"
 
 namespace {
 
@@ -89,3 +92,36 @@ TEST(SavePrefs, NormalLaunchStoresTheAdvancedLevelAndEveryCoinTotal) {
 }
 
 }  // namespace
+
+TEST(SavePrefs, ResetLaunchWritesLevelAndWalletTogetherOrNotAtAll) {
+    testutil::TempDir dir;
+    std::string path = dir / "progress.db";
+    {
+        auto opened = platform::Store::Open(path);
+        ASSERT_TRUE(opened.store) << opened.message;
+        ASSERT_TRUE(opened.store->SetInt(SavePrefs::LevelPrefsName(), 7));
+        ASSERT_TRUE(opened.store->SetInt(SavePrefs::CoinsPrefsName(), 4));
+    }
+    // The wallet's write fails after the level's went in, as a kill between two commits would.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE UPDATE ON prefs WHEN NEW.key = 'PlayerCoins'"
+                           " BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    auto opened = platform::Store::Open(path);
+    ASSERT_TRUE(opened.store) << opened.message;
+    Prefs::Install(opened.store.get());
+    SavePrefs::SeedNumber = -1;
+    testing::internal::CaptureStderr();
+    SavePrefs::SetLevelSeed();
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(opened.store->Get(SavePrefs::LevelPrefsName()), 7);
+    EXPECT_EQ(opened.store->Get(SavePrefs::CoinsPrefsName()), 4);
+    EXPECT_NE(err.find("CurrentLevel, PlayerCoins"), std::string::npos) << err;
+    Prefs::Install(nullptr);
+    SavePrefs::SeedNumber = 0;
+}

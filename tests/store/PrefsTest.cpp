@@ -36,3 +36,33 @@ TEST(Prefs, ReadsAndWritesTheInstalledStore) {
     EXPECT_FALSE(Prefs::HasKey("PlayerCoins"));
     EXPECT_EQ(opened.store->Get("PlayerCoins"), 11);
 }
+
+TEST(Prefs, HeldSetsReachTheStoreOnlyWhenKept) {
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "dropped");
+        testutil::TempDir dir;
+        auto opened = Store::Open(dir / "progress.db");
+        ASSERT_TRUE(opened.store) << opened.message;
+        ASSERT_TRUE(opened.store->SetInts({{"CurrentLevel", 7}, {"PlayerCoins", 4}}));
+        Prefs::Install(opened.store.get());
+
+        Prefs::Hold();
+        EXPECT_TRUE(Prefs::SetInts({{"CurrentLevel", 1}, {"PlayerCoins", 0}}));
+        EXPECT_TRUE(Prefs::SetInt("Extra", 5));
+        EXPECT_EQ(Prefs::GetInt("CurrentLevel"), 1);  // the game reads what it set
+        EXPECT_TRUE(Prefs::HasKey("Extra"));
+        EXPECT_EQ(opened.store->Get("CurrentLevel"), 7);
+        EXPECT_FALSE(opened.store->HasKey("Extra"));
+
+        EXPECT_TRUE(Prefs::ReleaseHeld(keep));
+        EXPECT_FALSE(Prefs::Holding());
+        EXPECT_EQ(opened.store->Get("CurrentLevel"), keep ? 1 : 7);
+        EXPECT_EQ(opened.store->Get("PlayerCoins"), keep ? 0 : 4);
+        EXPECT_EQ(opened.store->HasKey("Extra"), keep);
+        EXPECT_EQ(Prefs::GetInt("CurrentLevel"), keep ? 1 : 7);
+        // After the hold, sets go straight to the store again.
+        EXPECT_TRUE(Prefs::SetInt("CurrentLevel", 9));
+        EXPECT_EQ(opened.store->Get("CurrentLevel"), 9);
+        Prefs::Install(nullptr);
+    }
+}

@@ -1,12 +1,17 @@
 #include "platform/store/Store.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 
 #include "store/TempDir.h"
@@ -165,6 +170,18 @@ TEST(Store, MovesAFileThatIsNotAStoreAsideAndStartsEmpty) {
                     "INSERT INTO prefs VALUES('CurrentLevel', 3); PRAGMA user_version = 2;");
          }},
         {"empty database", [](const std::string& p) { RunSql(p, "CREATE TABLE t(x); DROP TABLE t;"); }},
+        {"damaged data page",
+         [](const std::string& p) {
+             RunSql(p,
+                    "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+                    "PRAGMA user_version = 1;"
+                    "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000)"
+                    " INSERT INTO prefs SELECT 'key' || x, x FROM n;");
+             // Cell offsets of an index page overwritten: the check reports one fault per cell.
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(4 * 4096 + 100);
+             f.write(std::string(200, '\xff').data(), 200);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,4 +279,114 @@ TEST(Store, JournalLeftBesideADamagedFileGoesWithIt) {
     OpenResult reopened = Store::Open(path);
     EXPECT_EQ(reopened.status, Status::Opened) << reopened.message;
     EXPECT_EQ(reopened.store->Get("PlayerCoins"), 2);
+}
+
+TEST(Store, SetIntsKeepsAllOfItsValuesOrNone) {
+    TempDir dir;
+    std::string path = dir / "progress.db";
+    {
+        OpenResult opened = Store::Open(path);
+        ASSERT_TRUE(opened.store);
+        ASSERT_TRUE(opened.store->SetInts({{"CurrentLevel", 7}, {"PlayerCoins", 4}}));
+    }
+    // The second value of the pair is refused inside the transaction, after the first went in.
+    RunSql(path,
+           "CREATE TRIGGER refuse BEFORE UPDATE ON prefs WHEN NEW.key = 'PlayerCoins'"
+           " BEGIN SELECT RAISE(ABORT, 'coins refused'); END;");
+    {
+        OpenResult opened = Store::Open(path);
+        ASSERT_EQ(opened.status, Status::Opened) << opened.message;
+        EXPECT_FALSE(opened.store->SetInts({{"CurrentLevel", 1}, {"PlayerCoins", 0}}));
+        EXPECT_NE(opened.store->LastError().find("coins refused"), std::string::npos);
+        EXPECT_EQ(opened.store->Get("CurrentLevel"), 7);
+        // The failed transaction is over: later sets commit on their own.
+        EXPECT_TRUE(opened.store->SetInt("CurrentLevel", 8));
+    }
+    OpenResult reopened = Store::Open(path);
+    EXPECT_EQ(reopened.store->Get("CurrentLevel"), 8);
+    EXPECT_EQ(reopened.store->Get("PlayerCoins"), 4);
+}
+
+namespace {
+
+// Sets or clears the file system's immutable flag; false where that is not permitted.
+bool SetImmutable(const std::string& path, bool on) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+TEST(Store, StoreThatCannotBeWrittenFailsAtOpen) {
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> lock;  // false: not possible for this user
+        std::function<void(const std::string&)> unlock;
+    };
+    namespace fs = std::filesystem;
+    const std::vector<Case> cases = {
+        {"immutable file", [](const std::string& p) { return SetImmutable(p, true); },
+         [](const std::string& p) { SetImmutable(p, false); }},
+        // Only a user without root's override is stopped by the permission bits.
+        {"read-only file",
+         [](const std::string& p) {
+             fs::permissions(p, fs::perms::owner_read | fs::perms::group_read);
+             return ::access(p.c_str(), W_OK) != 0;
+         },
+         [](const std::string& p) { fs::permissions(p, fs::perms::owner_all); }},
+    };
+    int checked = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string path = dir / "progress.db";
+        {
+            OpenResult opened = Store::Open(path);
+            ASSERT_TRUE(opened.store);
+            ASSERT_TRUE(opened.store->SetInt("CurrentLevel", 7));
+        }
+        if (!c.lock(path)) {
+            c.unlock(path);
+            continue;
+        }
+        OpenResult opened = Store::Open(path);
+        c.unlock(path);
+        ++checked;
+        EXPECT_EQ(opened.status, Status::Failed);
+        EXPECT_FALSE(opened.store);
+        EXPECT_NE(opened.message.find(path), std::string::npos) << opened.message;
+        EXPECT_NE(opened.message.find("cannot write"), std::string::npos) << opened.message;
+        EXPECT_EQ(opened.message.find('\n'), std::string::npos) << opened.message;
+        EXPECT_TRUE(DamagedCopies(path).empty());
+        EXPECT_EQ(Store::Open(path).store->Get("CurrentLevel"), 7);
+    }
+    if (checked == 0) GTEST_SKIP() << "this user can neither make a file immutable nor read-only";
+}
+
+TEST(Store, OpenRemovesTemporaryFilesOfACreationWhoseProcessDied) {
+    TempDir dir;
+    std::string path = dir / "progress.db";
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);  // its pid now names no process
+    std::string dead = path + ".creating-" + std::to_string(child);
+    std::string live = path + ".creating-" + std::to_string(::getppid());
+    std::string otherStore = dir / "other.db.creating-" + std::to_string(child);
+    for (const std::string& file : {dead, dead + "-wal", live, otherStore}) WriteBytes(file, "x");
+
+    OpenResult opened = Store::Open(path);
+    ASSERT_EQ(opened.status, Status::Created) << opened.message;
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_FALSE(std::filesystem::exists(dead + "-wal"));
+    EXPECT_TRUE(std::filesystem::exists(live));  // a creation that may still be running
+    EXPECT_TRUE(std::filesystem::exists(otherStore));
 }

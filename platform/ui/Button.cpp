@@ -1,0 +1,11 @@
+#include "platform/ui/Button.h"
+
+namespace platform {
+
+void Button::DeclareFields(FieldVisitor& v) { v("interactable", interactable); }
+
+void Button::OnPointerClick(const PointerEventData&) {
+    if (interactable) OnClick.Raise();
+}
+
+}  // namespace platform
