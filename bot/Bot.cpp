@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "books/BookCollisionHandler.h"
+#include "bot/CoinTargets.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Pointer.h"
 #include "platform/navigation/NavigationWorld.h"
@@ -58,6 +59,8 @@ Bot::Plan Bot::ChooseHeading(platform::Scene& scene, const Vec3& from, Vec2& hea
     for (const game::BookCollisionHandler* handler : scene.FindComponents<game::BookCollisionHandler>()) {
         lying.push_back(handler->GetTransform().Position());
     }
+    // And the coins it sees, which it walks over as well.
+    AppendLyingCoins(scene, lying);
     if (lying.empty()) return Plan::Finished;
 
     bool targetLies = false;

@@ -2,8 +2,8 @@
 // The autopilot player. It plays as a person would, through the primary pointer only: it
 // presses once, drags towards the heading it wants to walk and holds, and releases when it is
 // done. Each frame it looks at what the screen shows (where the player stands and which books
-// still lie in the maze), follows the navigation path from the player to the nearest such book,
-// and once no book is left it lets go and stops. It never moves an object itself.
+// and coins still lie in the maze), follows the navigation path from the player to the nearest
+// of them, and once none is left it lets go and stops. It never moves an object itself.
 //
 // A scene service: install it on the scene before the frames run. Its feeds reach the game at
 // the pointer's next poll (the same frame when the bot was installed before the pointer).
