@@ -9,6 +9,9 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/Pointer.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/ui/WidgetRect.h"
+#include "screens/LoadLevelButton.h"
+#include "screens/ScreenButtons.h"
 
 namespace bot {
 
@@ -27,6 +30,23 @@ constexpr float kDragShare = 0.2f;
 constexpr float kStuckDistance = 0.1f;
 constexpr double kStuckSeconds = 1.0;
 constexpr float kSameTarget = 1e-3f;  // world units
+// How long the bot looks at a screen before it taps its button (s): the end screens' appear
+// animation has run by then, as a player would wait for it.
+constexpr double kScreenLookSeconds = 1.0;
+
+// The screen centre of the first shown widget carrying T (active, on a canvas), if any.
+template <class T>
+bool ShownButton(platform::Scene& scene, Vec2& centre) {
+    for (T* button : scene.FindComponents<T>()) {
+        const auto* rect = button->template GetComponent<platform::WidgetRect>();
+        if (!button->IsActiveAndEnabled() || !rect || !rect->GetCanvas()) continue;
+        const platform::Rect onScreen = rect->ScreenRect();
+        if (onScreen.Size().x <= 0.0f || onScreen.Size().y <= 0.0f) continue;
+        centre = onScreen.Centre();
+        return true;
+    }
+    return false;
+}
 
 float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -100,7 +120,26 @@ void Bot::Release(platform::Pointer& pointer) {
     _pressed = false;
 }
 
+bool Bot::WorkScreens(platform::Scene& scene, platform::Pointer& pointer, double now) {
+    Vec2 button(0.0f);
+    if (!ShownButton<game::LoadLevelButton>(scene, button) && !ShownButton<game::ResumeButton>(scene, button)) {
+        _screenSeen = -1.0;
+        _screenTapped = false;
+        return false;
+    }
+    Release(pointer);
+    if (_screenSeen < 0.0) _screenSeen = now;
+    if (!_screenTapped && now - _screenSeen >= kScreenLookSeconds) {
+        // A tap: the press and the release reach the button in the same frame.
+        pointer.FeedDown(button);
+        pointer.FeedUp();
+        _screenTapped = true;
+    }
+    return true;
+}
+
 void Bot::BeforeFrame(platform::Scene& scene) {
+    if (WorkScreens(scene, scene.Service<platform::Pointer>(), scene.GetClock().TimePrecise())) return;
     if (_done) {
         if (_quitAfterDoneSeconds >= 0.0 &&
             scene.GetClock().TimePrecise() - _doneTime >= _quitAfterDoneSeconds) {
@@ -136,8 +175,11 @@ void Bot::BeforeFrame(platform::Scene& scene) {
         return;
     }
     if (!_pressed) {
-        // The press point is the screen's centre; the drag from it gives the heading.
-        _pressPoint = Vec2(pointer.ScreenWidth() * 0.5f, pointer.ScreenHeight() * 0.5f);
+        // The press point is the gameplay substrate's centre (the screen's without one); the
+        // first press there starts play, and the drag from it gives the heading.
+        if (!ShownButton<game::SubstrateToActivateGameplay>(scene, _pressPoint)) {
+            _pressPoint = Vec2(pointer.ScreenWidth() * 0.5f, pointer.ScreenHeight() * 0.5f);
+        }
         pointer.FeedDown(_pressPoint);
         _pressed = true;
         _lastProgressPosition = position;
@@ -164,6 +206,8 @@ void Bot::AfterReload(platform::Scene& scene) {
     _done = false;
     _hasTarget = false;
     _releaseFrames = 0;
+    _screenSeen = -1.0;
+    _screenTapped = false;
 }
 
 }  // namespace bot

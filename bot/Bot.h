@@ -5,6 +5,11 @@
 // and coins still lie in the maze), follows the navigation path from the player to the nearest
 // of them, and once none is left it lets go and stops. It never moves an object itself.
 //
+// It works the screens by the widgets' rectangles as they are on screen: its first press lands
+// on the gameplay substrate (which starts play); on an end screen it lets go, looks for a
+// moment and taps the screen's load-level button, so the next attempt or level starts; an open
+// pause menu (the window went to the background) it closes with the resume button.
+//
 // A scene service: install it on the scene before the frames run. Its feeds reach the game at
 // the pointer's next poll (the same frame when the bot was installed before the pointer).
 #include <cstdint>
@@ -38,6 +43,9 @@ private:
     enum class Plan { Walk, Wait, Finished };
     Plan ChooseHeading(platform::Scene& scene, const platform::Vec3& from, platform::Vec2& heading);
     void Release(platform::Pointer& pointer);
+    // Taps the buttons of an end screen or of the pause menu when one is shown; true when a
+    // screen was shown, and the maze is then left alone this frame.
+    bool WorkScreens(platform::Scene& scene, platform::Pointer& pointer, double now);
 
     double _quitAfterDoneSeconds;
     bool _done = false;
@@ -54,6 +62,9 @@ private:
     double _lastProgressTime = 0.0;
     int _releaseFrames = 0;
     std::vector<platform::Vec3> _corners;  // reused path buffer
+    // When the screen shown now (an end screen or the pause menu) was first seen; < 0: none.
+    double _screenSeen = -1.0;
+    bool _screenTapped = false;
 };
 
 }  // namespace bot

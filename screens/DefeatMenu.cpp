@@ -6,8 +6,9 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
-#include "screens/CoinsOfAttempt.h"
 #include "units/UnitInfo.h"
+#include "world/CoinsHandler.h"
+#include "world/CoinsUI.h"
 
 namespace game {
 
@@ -20,7 +21,7 @@ void DefeatMenu::DeclareFields(platform::FieldVisitor& v) {
 void DefeatMenu::OnStart() {
     if (UnitInfo* player = _player.Get()) {
         player->OnDying.Subscribe(this, &DefeatMenu::EnableDefeatMenu);
-        _playerCoins = FindWallet(player->Object());
+        _playerCoins = player->GetComponent<CoinsHandler>();
     }
     if (_defeatMenu) _UIAnimator = _defeatMenu->GetComponent<platform::Animator>();
 }
@@ -33,10 +34,9 @@ void DefeatMenu::EnableDefeatMenu(UnitInfo&) {
 platform::Routine DefeatMenu::CallMenuWithPause(float delay) {
     co_await platform::WaitSeconds{delay};
     if (_defeatMenu) _defeatMenu->SetActive(true);
-    if (_coinsCount) {
-        _coinsCount->text = std::to_string(TempCoinsOf(_playerCoins));
-    }
-    platform::LogEvent(GetScene(), "screen", {{"name", "defeat"}});
+    const int levelCoins = _playerCoins ? _playerCoins->TempCoinsAmount() : 0;
+    if (_coinsCount) _coinsCount->text = std::to_string(levelCoins);
+    platform::LogEvent(GetScene(), "screen", {{"name", "defeat"}, {"coins", levelCoins}});
     float length = 0.0f;
     if (_UIAnimator) {
         _UIAnimator->SetTrigger("Appear");

@@ -9,8 +9,9 @@
 #include "platform/ui/Text.h"
 #include "settings/SavePrefs.h"
 #include "units/PlayerController.h"
-#include "screens/CoinsOfAttempt.h"
 #include "units/UnitInfo.h"
+#include "world/CoinsHandler.h"
+#include "world/CoinsUI.h"
 
 namespace game {
 
@@ -26,7 +27,7 @@ void VictoryMenu::OnStart() {
         if (ghost) ghost->OnDying.Subscribe(this, &VictoryMenu::EnableVictoryMenu);
     }
     if (PlayerController* controller = _playerController.Get()) {
-        _playerCoins = FindWallet(controller->Object());
+        _playerCoins = controller->GetComponent<CoinsHandler>();
         _playerAnimator = controller->GetComponent<platform::Animator>();
     }
     if (_victoryMenu) _UIAnimator = _victoryMenu->GetComponent<platform::Animator>();
@@ -53,9 +54,10 @@ platform::Routine VictoryMenu::CallMenuWithDelay(float delay) {
     co_await platform::WaitSeconds{delay};
     if (_victoryMenu) _victoryMenu->SetActive(true);
     CoinsHandler* coins = _playerCoins;
-    if (_coinsCount) _coinsCount->text = std::to_string(TempCoinsOf(coins));
-    platform::LogEvent(GetScene(), "screen", {{"name", "victory"}});
-    SetTempCoinsOf(coins, 0);
+    const int levelCoins = coins ? coins->TempCoinsAmount() : 0;
+    if (_coinsCount) _coinsCount->text = std::to_string(levelCoins);
+    platform::LogEvent(GetScene(), "screen", {{"name", "victory"}, {"coins", levelCoins}});
+    if (coins) coins->TempCoinsAmount(0);
     if (PlayerController* controller = _playerController.Get()) controller->SetEnabled(false);
     if (_playerAnimator) _playerAnimator->SetBool("Move", false);
     float length = 0.0f;

@@ -31,6 +31,7 @@ protected:
 };
 
 TEST_F(EndScreensTest, TheLastListedDeathWinsAndTheScreenShowsHalfASecondLaterThenTheLevelIsStored) {
+    for (int i = 0; i < 3; ++i) s->wallet->AddCoin();
     s->ghosts[0]->Death();
     s->victory->EnableVictoryMenu(*s->ghosts[0]);  // reported again: no longer listed
     EXPECT_EQ(s->victory->GhostsLeft(), 1u);
@@ -41,7 +42,8 @@ TEST_F(EndScreensTest, TheLastListedDeathWinsAndTheScreenShowsHalfASecondLaterTh
     s->Run(2 * kStep);
     EXPECT_TRUE(s->victoryScreen->ActiveSelf());
     EXPECT_FALSE(s->controller->Enabled());
-    EXPECT_EQ(s->victoryCoins->text, "0");
+    EXPECT_EQ(s->victoryCoins->text, "3") << "the coins of this attempt";
+    EXPECT_EQ(s->wallet->TempCoinsAmount(), 0);
     EXPECT_EQ(SavePrefs::SeedNumber, 4);
     s->Run(kAppearLength + kStep);
     EXPECT_EQ(SavePrefs::SeedNumber, 5);
@@ -64,12 +66,13 @@ TEST_F(EndScreensTest, AReloadBeforeTheAppearAnimationRanStillStoresTheAdvanceOn
 }
 
 TEST_F(EndScreensTest, ADefeatShowsItsScreenHalfASecondLaterAndKeepsTheLevel) {
+    s->wallet->AddCoin();
     s->player->Death();
     s->Run(0.5f - 2 * kStep);
     EXPECT_FALSE(s->defeatScreen->ActiveSelf());
     s->Run(2 * kStep);
     EXPECT_TRUE(s->defeatScreen->ActiveSelf());
-    EXPECT_EQ(s->defeatCoins->text, "0");
+    EXPECT_EQ(s->defeatCoins->text, "1");
     s->Run(1.0f);
     EXPECT_EQ(SavePrefs::SeedNumber, 4);
     EXPECT_EQ(Prefs::GetInt(SavePrefs::LevelPrefsName()), 4);

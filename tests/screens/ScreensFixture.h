@@ -31,6 +31,8 @@
 #include "support/FieldSetter.h"
 #include "units/PlayerController.h"
 #include "units/UnitInfo.h"
+#include "world/CoinsHandler.h"
+#include "world/CoinsUI.h"
 
 namespace screenstest {
 
@@ -74,6 +76,7 @@ struct ScreensScene {
     platform::NavAgent* agents[2] = {nullptr, nullptr};
     game::UnitInfo* player = nullptr;
     game::PlayerController* controller = nullptr;
+    game::CoinsHandler* wallet = nullptr;
     game::PauseMenu* pauseMenu = nullptr;
     game::VictoryMenu* victory = nullptr;
     game::DefeatMenu* defeat = nullptr;
@@ -119,6 +122,7 @@ struct ScreensScene {
         player = &p.AddComponent<game::UnitInfo>();
         FieldSetter().Bool("isPlayer", true).ApplyTo(*player);
         controller = &p.AddComponent<game::PlayerController>();
+        wallet = &p.AddComponent<game::CoinsHandler>();
 
         SceneObject& f = scene.CreateObject("ScreenFlow");
         pauseMenu = &f.AddComponent<game::PauseMenu>();
