@@ -21,6 +21,7 @@
 #include "platform/render/Window.h"
 #include "platform/store/Prefs.h"
 #include "platform/tuning/TuningPanel.h"
+#include "screens/UIMoveHandler.h"
 
 namespace app {
 
@@ -248,6 +249,11 @@ int Game::RunWindowed() {
     // first) from one that was taken.
     int framesDrawn = 0;
     windowed.onFrameDrawn = [&framesDrawn](platform::Scene&, platform::Window&) { ++framesDrawn; };
+    // Sent to the background, the game pauses as a phone game does; it stays paused on return
+    // until the player resumes.
+    windowed.onFocusLost = [](platform::Scene& scene) {
+        if (auto* flow = scene.FindComponent<game::UIMoveHandler>()) flow->PauseForBackground();
+    };
 
     // F1 opens the tuning panel over the settings loaders; its reload keeps its values.
     platform::TuningPanelOptions tuning;
