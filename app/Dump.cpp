@@ -263,15 +263,17 @@ json EventValueJson(const platform::EventValue& value) {
 
 void AddEvents(json& out, const platform::EventLog& log) {
     json events = json::array();
-    for (const platform::LoggedEvent& e : log.Events()) {
-        json entry = {{"t", e.t}, {"step", e.step}, {"kind", e.kind}};
-        for (const platform::EventField& field : e.fields) entry[field.name] = EventValueJson(field.value);
-        events.push_back(std::move(entry));
-    }
+    for (const platform::LoggedEvent& e : log.Events()) events.push_back(EventJson(e));
     out["events"] = std::move(events);
 }
 
 }  // namespace
+
+json EventJson(const platform::LoggedEvent& e) {
+    json entry = {{"t", e.t}, {"step", e.step}, {"kind", e.kind}};
+    for (const platform::EventField& field : e.fields) entry[field.name] = EventValueJson(field.value);
+    return entry;
+}
 
 json BuildLevelDump(platform::Scene& scene) {
     json out;
