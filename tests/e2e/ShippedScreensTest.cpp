@@ -19,7 +19,10 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/input/Pointer.h"
 #include "platform/store/Prefs.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/Visual.h"
 #include "platform/ui/WidgetRect.h"
 #include "screens/LoadLevelButton.h"
 #include "settings/SavePrefs.h"
@@ -177,3 +180,74 @@ TEST(ShippedScreens, TheBotStartsEachAttemptAndTapsTheEndScreensOnToTheNextLevel
 }
 
 }  // namespace
+
+namespace {
+
+// Every widget on screen lies inside the safe area (the full-screen touch canvas aside), no
+// text is cut short, and no two texts of one canvas draw over each other.
+void ExpectReadable(platform::Scene& scene, const std::string& state) {
+    SCOPED_TRACE(state);
+    auto& ui = scene.Service<platform::UiSystem>();
+    const platform::Rect screen{{0, 0}, ui.ScreenSize()};
+    const platform::Rect safe = ui.SafeArea();
+    std::vector<platform::Visual*> visuals;
+    ui.CollectVisuals(visuals);
+    std::vector<std::pair<const platform::Canvas*, const platform::Text*>> texts;
+    for (platform::Visual* visual : visuals) {
+        const platform::WidgetRect* rect = visual->GetWidgetRect();
+        const platform::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+        if (!canvas || !canvas->fitSafeArea) continue;
+        const platform::Rect on = rect->ScreenRect();
+        if (!on.Overlaps(screen)) continue;  // slid out of view
+        EXPECT_TRUE(safe.ContainsRect(on)) << visual->Object().Name() << " leaves the safe area";
+        if (const auto* text = dynamic_cast<const platform::Text*>(visual); text && !text->text.empty()) {
+            EXPECT_FALSE(text->Layout().clipped) << visual->Object().Name() << " is cut short: " << text->text;
+            texts.emplace_back(canvas, text);
+        }
+    }
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            if (texts[i].first != texts[j].first) continue;
+            EXPECT_FALSE(texts[i].second->InkScreenRect().Overlaps(texts[j].second->InkScreenRect()))
+                << texts[i].second->Object().Name() << " and " << texts[j].second->Object().Name() << " overlap";
+        }
+    }
+}
+
+}  // namespace
+
+TEST(ShippedScreens, TextsNeverOverlapOrLeaveTheSafeAreaInPortraitAndLandscape) {
+    struct Case {
+        const char* name;
+        int width, height;
+        platform::SafeAreaInsets insets;
+    };
+    const Case cases[] = {{"portrait", 540, 960, {0, 34, 0, 48}}, {"landscape", 960, 540, {48, 21, 48, 0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool defeat : {false, true}) {
+            ShippedGame game;
+            game.scene.Service<platform::Pointer>().SetScreenSize(c.width, c.height);
+            game.scene.Service<platform::UiSystem>().SetSafeAreaInsets(c.insets);
+            game.Run(0.1f);
+            ExpectReadable(game.scene, "main");
+            game.TapAt({c.width * 0.5f, c.height * 0.5f});
+            game.Run(1.2f);
+            ExpectReadable(game.scene, "play");
+            if (defeat) {
+                game.Player()->Death();
+            } else {
+                auto* pause = game.scene.FindById("pauseButton")->GetComponent<platform::WidgetRect>();
+                game.TapAt(pause->ScreenRect().Centre());
+                game.Run(0.6f);
+                ExpectReadable(game.scene, "paused");
+                game.TapAt(game.scene.FindById("resumeButton")->GetComponent<platform::WidgetRect>()->ScreenRect().Centre());
+                game.Run(0.5f);
+                game.KillEveryGhost();
+            }
+            game.Run(1.5f);
+            ASSERT_EQ(game.Ui()["screen"], defeat ? "defeat" : "victory");
+            ExpectReadable(game.scene, defeat ? "defeat" : "victory");
+        }
+    }
+}
