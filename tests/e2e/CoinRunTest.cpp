@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -71,6 +72,16 @@ TEST(CoinRun, TheBotsCoinsAreShownStoredAndKeptByTheNextRun) {
     EXPECT_EQ(b["coins"]["levelCoins"], 0);
     EXPECT_EQ(b["ui"]["coinsLabel"], std::to_string(taken));
     EXPECT_EQ(b["coins"]["packs"], a["coins"]["packs"]) << "the same level lays the same packs";
+}
+
+TEST(CoinRun, AnEventFileThatCannotBeOpenedRefusesTheRunBeforeTheStoreIsMade) {
+    testutil::TempDir dir;
+    const std::string store = dir / "progress.db";
+    e2e::RunResult run = e2e::RunGame(
+        dir, {"--headless", "--frames", "2", "--store", store, "--events", dir / "missing/events.jsonl"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("--events"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(store));
 }
 
 // Kills the game with SIGKILL at random moments while the bot collects coins, over and over on
