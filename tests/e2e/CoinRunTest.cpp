@@ -84,6 +84,18 @@ TEST(CoinRun, AnEventFileThatCannotBeOpenedRefusesTheRunBeforeTheStoreIsMade) {
     EXPECT_FALSE(std::filesystem::exists(store));
 }
 
+TEST(CoinRun, PackSizesThatCannotFitACoinAreaAreRefusedAtLoad) {
+    testutil::TempDir dir;
+    const std::string store = dir / "progress.db";
+    // A 4 x 10 maze's chunks are 2 x 5: coin areas of 1 x 4 cells.
+    e2e::RunResult run = e2e::RunGame(dir, {"--headless", "--frames", "2", "--store", store, "--set",
+                                            "MazeOptionsLoader._mazeHeight=4", "--set",
+                                            "MazeOptionsLoader._maxCoinsInPack=5"});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("_maxCoinsInPack = 5: at most 4"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(store));
+}
+
 // Kills the game with SIGKILL at random moments while the bot collects coins, over and over on
 // one store: the store always opens, and it never holds fewer coins than the run had logged
 // (each line of the event stream reaches the system the moment its coin was stored).
