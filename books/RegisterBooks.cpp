@@ -5,6 +5,7 @@
 #include "books/BookMarker.h"
 #include "books/BookTaker.h"
 #include "books/Ghost.h"
+#include "books/UIBooksHandler.h"
 #include "platform/data/ComponentRegistry.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void RegisterBooks(platform::ComponentRegistry& registry) {
     registry.Register<BookMarker>("BookMarker");
     registry.Register<BookTaker>("BookTaker");
     registry.Register<Ghost>("Ghost");
+    registry.Register<UIBooksHandler>("UIBooksHandler");
 }
 
 }  // namespace game

@@ -4,10 +4,14 @@
 #include <cmath>
 #include <limits>
 
+#include "books/BookCollisionHandler.h"
+#include "bot/CoinTargets.h"
 #include "platform/core/SceneObject.h"
 #include "platform/input/Pointer.h"
 #include "platform/navigation/NavigationWorld.h"
-#include "units/Book.h"
+#include "platform/ui/WidgetRect.h"
+#include "screens/LoadLevelButton.h"
+#include "screens/ScreenButtons.h"
 
 namespace bot {
 
@@ -26,9 +30,23 @@ constexpr float kDragShare = 0.2f;
 constexpr float kStuckDistance = 0.1f;
 constexpr double kStuckSeconds = 1.0;
 constexpr float kSameTarget = 1e-3f;  // world units
-// Standing this close to a book (world units, on the floor) is walking onto it: well inside
-// the reach of a book's pick-up.
-constexpr float kTouchDistance = 0.2f;
+// How long the bot looks at a screen before it taps its button (s): the end screens' appear
+// animation has run by then, as a player would wait for it.
+constexpr double kScreenLookSeconds = 1.0;
+
+// The screen centre of the first shown widget carrying T (active, on a canvas), if any.
+template <class T>
+bool ShownButton(platform::Scene& scene, Vec2& centre) {
+    for (T* button : scene.FindComponents<T>()) {
+        const auto* rect = button->template GetComponent<platform::WidgetRect>();
+        if (!button->IsActiveAndEnabled() || !rect || !rect->GetCanvas()) continue;
+        const platform::Rect onScreen = rect->ScreenRect();
+        if (onScreen.Size().x <= 0.0f || onScreen.Size().y <= 0.0f) continue;
+        centre = onScreen.Centre();
+        return true;
+    }
+    return false;
+}
 
 float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -56,14 +74,13 @@ Bot::Plan Bot::ChooseHeading(platform::Scene& scene, const Vec3& from, Vec2& hea
     const auto* navigation = scene.FindService<platform::NavigationWorld>();
     if (!navigation || !navigation->HasMesh()) return Plan::Wait;
 
-    // The books in sight that the player has not walked onto yet. A book he stands on counts
-    // as taken from then on, as it does for a person who sees it close under him.
+    // The books still lying in the maze: their pick-up triggers are there to touch.
     std::vector<Vec3> lying;
-    for (const game::Book* book : scene.FindComponents<game::Book>()) {
-        const Vec3 p = book->GetTransform().Position();
-        if (Flat(p, from) < kTouchDistance) _touched.insert(&book->Object());
-        if (!_touched.contains(&book->Object())) lying.push_back(p);
+    for (const game::BookCollisionHandler* handler : scene.FindComponents<game::BookCollisionHandler>()) {
+        lying.push_back(handler->GetTransform().Position());
     }
+    // And the coins it sees, which it walks over as well.
+    AppendLyingCoins(scene, lying);
     if (lying.empty()) return Plan::Finished;
 
     bool targetLies = false;
@@ -103,7 +120,26 @@ void Bot::Release(platform::Pointer& pointer) {
     _pressed = false;
 }
 
+bool Bot::WorkScreens(platform::Scene& scene, platform::Pointer& pointer, double now) {
+    Vec2 button(0.0f);
+    if (!ShownButton<game::LoadLevelButton>(scene, button) && !ShownButton<game::ResumeButton>(scene, button)) {
+        _screenSeen = -1.0;
+        _screenTapped = false;
+        return false;
+    }
+    Release(pointer);
+    if (_screenSeen < 0.0) _screenSeen = now;
+    if (!_screenTapped && now - _screenSeen >= kScreenLookSeconds) {
+        // A tap: the press and the release reach the button in the same frame.
+        pointer.FeedDown(button);
+        pointer.FeedUp();
+        _screenTapped = true;
+    }
+    return true;
+}
+
 void Bot::BeforeFrame(platform::Scene& scene) {
+    if (WorkScreens(scene, scene.Service<platform::Pointer>(), scene.GetClock().TimePrecise())) return;
     if (_done) {
         if (_quitAfterDoneSeconds >= 0.0 &&
             scene.GetClock().TimePrecise() - _doneTime >= _quitAfterDoneSeconds) {
@@ -139,8 +175,11 @@ void Bot::BeforeFrame(platform::Scene& scene) {
         return;
     }
     if (!_pressed) {
-        // The press point is the screen's centre; the drag from it gives the heading.
-        _pressPoint = Vec2(pointer.ScreenWidth() * 0.5f, pointer.ScreenHeight() * 0.5f);
+        // The press point is the gameplay substrate's centre (the screen's without one); the
+        // first press there starts play, and the drag from it gives the heading.
+        if (!ShownButton<game::SubstrateToActivateGameplay>(scene, _pressPoint)) {
+            _pressPoint = Vec2(pointer.ScreenWidth() * 0.5f, pointer.ScreenHeight() * 0.5f);
+        }
         pointer.FeedDown(_pressPoint);
         _pressed = true;
         _lastProgressPosition = position;
@@ -166,8 +205,9 @@ void Bot::AfterReload(platform::Scene& scene) {
     Release(scene.Service<platform::Pointer>());
     _done = false;
     _hasTarget = false;
-    _touched.clear();
     _releaseFrames = 0;
+    _screenSeen = -1.0;
+    _screenTapped = false;
 }
 
 }  // namespace bot

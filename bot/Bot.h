@@ -1,16 +1,18 @@
 #pragma once
 // The autopilot player. It plays as a person would, through the primary pointer only: it
 // presses once, drags towards the heading it wants to walk and holds, and releases when it is
-// done. Each frame it looks at what the screen shows (where the player and the books stand),
-// follows the navigation path from the player to the nearest book he has not walked onto yet,
-// and once he has been on every book it lets go and stops. It never moves an object itself
-// and reads no component's state: whether a pick-up really happened is the game's business,
-// which the level's report shows.
+// done. Each frame it looks at what the screen shows (where the player stands and which books
+// and coins still lie in the maze), follows the navigation path from the player to the nearest
+// of them, and once none is left it lets go and stops. It never moves an object itself.
+//
+// It works the screens by the widgets' rectangles as they are on screen: its first press lands
+// on the gameplay substrate (which starts play); on an end screen it lets go, looks for a
+// moment and taps the screen's load-level button, so the next attempt or level starts; an open
+// pause menu (the window went to the background) it closes with the resume button.
 //
 // A scene service: install it on the scene before the frames run. Its feeds reach the game at
 // the pointer's next poll (the same frame when the bot was installed before the pointer).
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -41,6 +43,9 @@ private:
     enum class Plan { Walk, Wait, Finished };
     Plan ChooseHeading(platform::Scene& scene, const platform::Vec3& from, platform::Vec2& heading);
     void Release(platform::Pointer& pointer);
+    // Taps the buttons of an end screen or of the pause menu when one is shown; true when a
+    // screen was shown, and the maze is then left alone this frame.
+    bool WorkScreens(platform::Scene& scene, platform::Pointer& pointer, double now);
 
     double _quitAfterDoneSeconds;
     bool _done = false;
@@ -57,8 +62,9 @@ private:
     double _lastProgressTime = 0.0;
     int _releaseFrames = 0;
     std::vector<platform::Vec3> _corners;  // reused path buffer
-    // The books the player has walked onto in this attempt (identity only, never read).
-    std::unordered_set<const platform::SceneObject*> _touched;
+    // When the screen shown now (an end screen or the pause menu) was first seen; < 0: none.
+    double _screenSeen = -1.0;
+    bool _screenTapped = false;
 };
 
 }  // namespace bot

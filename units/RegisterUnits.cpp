@@ -2,7 +2,9 @@
 
 #include "platform/data/ComponentRegistry.h"
 #include "units/Book.h"
+#include "units/JoystickHandler.h"
 #include "units/MoveAndAnimSpeedRatio.h"
+#include "units/NewJoystickHandler.h"
 #include "units/PlayerController.h"
 #include "units/UnitInfo.h"
 
@@ -13,6 +15,8 @@ void RegisterUnits(platform::ComponentRegistry& registry) {
     registry.Register<MoveAndAnimSpeedRatio>("MoveAndAnimSpeedRatio");
     registry.Register<UnitInfo>("UnitInfo");
     registry.Register<Book>("Book");
+    registry.Register<JoystickHandler>("JoystickHandler");
+    registry.Register<NewJoystickHandler>("NewJoystickHandler");
 }
 
 }  // namespace game
