@@ -10,6 +10,7 @@
 #include "ai/UnitFieldOfView.h"
 #include "books/BookDeactivating.h"
 #include "books/PickedBookOrbit.h"
+#include "books/UIBooksHandler.h"
 #include "effects/CameraFollowScript.h"
 #include "maze/MazeGenerator.h"
 #include "maze/Pillar.h"
@@ -19,10 +20,20 @@
 #include "platform/core/Scene.h"
 #include "platform/navigation/NavSurface.h"
 #include "platform/store/Prefs.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/WidgetRect.h"
+#include "screens/LevelNumber.h"
+#include "screens/TutorialUI.h"
+#include "screens/UIMoveHandler.h"
+#include "settings/AIOptions.h"
 #include "settings/SavePrefs.h"
 #include "units/Book.h"
 #include "units/PlayerController.h"
 #include "units/UnitInfo.h"
+#include "world/Coin.h"
+#include "world/CoinsHandler.h"
+#include "world/CoinsUI.h"
+#include "world/Spawner.h"
 
 namespace game {
 
@@ -225,6 +236,60 @@ void AddOrbit(json& out, const platform::Scene& scene) {
     out["orbit"] = {{"copies", orbit->PickedBooks().size()}, {"stages", std::move(stages)}};
 }
 
+json Anchored(const platform::WidgetRect* rect) {
+    if (!rect) return nullptr;
+    return json::array({rect->anchoredPosition.x, rect->anchoredPosition.y});
+}
+
+// The screen as a player sees it: an end screen once its menu shows, else the conductor's.
+void AddUi(json& out, const platform::Scene& scene) {
+    const UIMoveHandler* flow = scene.FindComponent<UIMoveHandler>();
+    if (!flow) return;
+    std::string screen = flow->ScreenName();
+    if (const VictoryMenu* victory = scene.FindComponent<VictoryMenu>(); victory && victory->Screen() &&
+                                                                       victory->Screen()->ActiveInHierarchy()) {
+        screen = "victory";
+    } else if (const DefeatMenu* defeat = scene.FindComponent<DefeatMenu>(); defeat && defeat->Screen() &&
+                                                                            defeat->Screen()->ActiveInHierarchy()) {
+        screen = "defeat";
+    }
+    json ui = {{"screen", screen}, {"pauseButton", Anchored(flow->PauseButtonRect())},
+               {"bookBar", Anchored(flow->BooksRect())}};
+    const LevelNumber* level = scene.FindComponent<LevelNumber>();
+    const platform::Text* levelText = level ? level->GetComponent<platform::Text>() : nullptr;
+    ui["levelLabel"] = levelText ? json(levelText->text) : json(nullptr);
+    const TutorialUI* hint = scene.FindComponent<TutorialUI>(/*includeInactive=*/true);
+    ui["hintVisible"] = hint != nullptr && hint->Object().ActiveInHierarchy();
+    out["ui"] = std::move(ui);
+}
+
+// The coin packs, the coins taken and the wallet; the wallet label and the filled book slots
+// join the ui section.
+void AddCoins(json& out, const platform::Scene& scene) {
+    if (const Spawner* spawner = scene.FindComponent<Spawner>()) {
+        json packs = json::array();
+        for (const auto& pack : spawner->CoinPacks()) {
+            json cells = json::array();
+            for (const Spawner::ElementIndexes& e : pack) cells.push_back(json::array({e.Z, e.X}));
+            packs.push_back(std::move(cells));
+        }
+        int taken = 0;
+        for (const Coin* coin : scene.FindComponents<Coin>(/*includeInactive=*/true))
+            taken += coin->Object().ActiveSelf() ? 0 : 1;
+        json coins = {{"packs", std::move(packs)}, {"taken", taken}};
+        const CoinsHandler* wallet = scene.FindComponent<CoinsHandler>(/*includeInactive=*/true);
+        coins["wallet"] = wallet ? json(wallet->CoinsAmount()) : json(nullptr);
+        coins["levelCoins"] = wallet ? json(wallet->TempCoinsAmount()) : json(nullptr);
+        out["coins"] = std::move(coins);
+    }
+    if (!out.contains("ui")) return;
+    const CoinsUI* label = scene.FindComponent<CoinsUI>(/*includeInactive=*/true);
+    const platform::Text* text = label ? label->Counter() : nullptr;
+    out["ui"]["coinsLabel"] = text ? json(text->text) : json(nullptr);
+    const UIBooksHandler* bar = scene.FindComponent<UIBooksHandler>(/*includeInactive=*/true);
+    out["ui"]["bookSlots"] = bar ? bar->FilledSlots() : 0;
+}
+
 json EventValueJson(const platform::EventValue& value) {
     return std::visit(
         [](const auto& v) -> json {
@@ -239,11 +304,7 @@ json EventValueJson(const platform::EventValue& value) {
 
 void AddEvents(json& out, const platform::EventLog& log) {
     json events = json::array();
-    for (const platform::LoggedEvent& e : log.Events()) {
-        json entry = {{"t", e.t}, {"step", e.step}, {"kind", e.kind}};
-        for (const platform::EventField& field : e.fields) entry[field.name] = EventValueJson(field.value);
-        events.push_back(std::move(entry));
-    }
+    for (const platform::LoggedEvent& e : log.Events()) events.push_back(EventJson(e));
     out["events"] = std::move(events);
 }
 
@@ -282,6 +343,12 @@ const char* Outcome(const platform::Scene& scene) {
 }
 
 }  // namespace
+
+json EventJson(const platform::LoggedEvent& e) {
+    json entry = {{"t", e.t}, {"step", e.step}, {"kind", e.kind}};
+    for (const platform::EventField& field : e.fields) entry[field.name] = EventValueJson(field.value);
+    return entry;
+}
 
 json BuildLevelDump(platform::Scene& scene) {
     json out;
@@ -322,6 +389,9 @@ json BuildLevelDump(platform::Scene& scene) {
         out["camera"] = std::move(camera);
     }
     out["outcome"] = Outcome(scene);
+    AddUi(out, scene);
+    AddCoins(out, scene);
+    out["paused"] = AIOptions::IsPaused;
     if (const platform::EventLog* log = scene.FindService<platform::EventLog>()) AddEvents(out, *log);
     return out;
 }

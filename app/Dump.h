@@ -6,10 +6,13 @@
 
 namespace platform {
 class Scene;
+struct LoggedEvent;
 }
 
 namespace game {
 
 nlohmann::json BuildLevelDump(platform::Scene& scene);
+// One event of the log as the dump's "events" list holds it.
+nlohmann::json EventJson(const platform::LoggedEvent& e);
 
 }  // namespace game

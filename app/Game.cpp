@@ -24,6 +24,7 @@
 #include "platform/store/Prefs.h"
 #include "platform/tuning/DebugOverlay.h"
 #include "platform/tuning/TuningPanel.h"
+#include "screens/UIMoveHandler.h"
 
 namespace app {
 
@@ -86,12 +87,21 @@ Game::~Game() {
     // Objects may still read progress while they are torn down; the store goes last.
     _scene.reset();
     platform::Prefs::Install(nullptr);
+    if (_eventStream) std::fclose(_eventStream);
 }
 
 int Game::Start() {
     // Everything that can refuse the run is checked before the store is opened, so a refused
     // run leaves the progress, and whether a store file exists, as they were.
     if (!ReadPointerScript(_script)) return kExitBadArguments;
+    if (!_options.eventsPath.empty()) {
+        _eventStream = std::fopen(_options.eventsPath.c_str(), "a");
+        if (!_eventStream) {
+            std::fprintf(stderr, "--events %s: cannot open it: %s\n", _options.eventsPath.c_str(),
+                         std::strerror(errno));
+            return kExitBadArguments;
+        }
+    }
     if (!_options.headless) {
         std::string why;
         if (!platform::Window::DisplayAvailable(why)) {
@@ -130,8 +140,17 @@ int Game::Start() {
     _scene = std::make_unique<platform::Scene>();
     // The record of what happened is kept only when someone will read it: the dump, or a
     // bot run whose dump or tests look at the events.
-    if (!_options.dumpPath.empty() || _options.bot) {
-        _scene->SetService(std::make_shared<platform::EventLog>(*_scene));
+    if (!_options.dumpPath.empty() || _options.bot || _eventStream) {
+        auto log = std::make_shared<platform::EventLog>(*_scene);
+        // Each line reaches the system as its event happens, so a killed process loses none.
+        if (_eventStream) {
+            log->SetListener([stream = _eventStream](const platform::LoggedEvent& e) {
+                const std::string line = game::EventJson(e).dump() + "\n";
+                std::fwrite(line.data(), 1, line.size(), stream);
+                std::fflush(stream);
+            });
+        }
+        _scene->SetService(std::move(log));
     }
     // Installed before the pointer exists, so its feeds reach the game in the same frame.
     // Headless, the run ends a while after the level was won or lost.
@@ -256,6 +275,11 @@ int Game::RunWindowed() {
     // first) from one that was taken.
     int framesDrawn = 0;
     windowed.onFrameDrawn = [&framesDrawn](platform::Scene&, platform::Window&) { ++framesDrawn; };
+    // Sent to the background, the game pauses as a phone game does; it stays paused on return
+    // until the player resumes.
+    windowed.onFocusLost = [](platform::Scene& scene) {
+        if (auto* flow = scene.FindComponent<game::UIMoveHandler>()) flow->PauseForBackground();
+    };
 
     // F2 shows the debug overlay; attached first, so the tuning panel draws over it.
     platform::DebugOverlayOptions overlayOptions;

@@ -3,6 +3,7 @@
 // The game process: opens the progress store, builds the scene from the level data and
 // runs it. Windowed and headless drivers run the same Scene (GetScene).
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,7 @@ private:
 
     Options _options;
     std::unique_ptr<platform::Store> _store;  // outlives the scene
+    std::FILE* _eventStream = nullptr;        // --events, open from Start to the end
     std::unique_ptr<platform::ComponentRegistry> _registry;
     std::unique_ptr<platform::Scene> _scene;
     std::string _sceneText;    // the level's JSON

@@ -30,6 +30,7 @@ const OptionInfo kOptionInfos[] = {
     {"--seed", "N", "level seed: 0 stored level, > 0 that level storing nothing, < 0 reset to 1"},
     {"--set", "[OBJECT_ID:]COMPONENT.FIELD=VALUE", "override a scene field (repeatable)"},
     {"--dump", "FILE", "write a JSON report of the level when the run ends"},
+    {"--events", "FILE", "append each logged event to FILE as one JSON line the moment it happens"},
     {"--input", "FILE", "pointer script to play (format: docs/pointer-script.md)"},
     {"--bot", nullptr,
      "let the autopilot play through the pointer: it takes every book, then catches the ghosts "
@@ -207,6 +208,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
             if (!needPath(options.storePath)) return badValue("a file name");
         } else if (name == "--dump") {
             if (!needPath(options.dumpPath)) return badValue("a file name");
+        } else if (name == "--events") {
+            if (!needPath(options.eventsPath)) return badValue("a file name");
         } else if (name == "--input") {
             if (!needPath(options.inputPath)) return badValue("a file name");
         } else if (name == "--screenshot") {

@@ -21,6 +21,7 @@ struct Options {
     std::string scenePath;           // empty: the level embedded in the executable
     std::string storePath;           // empty when no default could be found
     std::string dumpPath;            // empty: no dump
+    std::string eventsPath;          // empty: events are not streamed
     bool bot = false;                // the autopilot plays through the pointer
     bool debugOverlay = false;       // the debug overlay is shown from the start (F2 toggles)
     // In command-line order; --seed N stands here as MazeOptionsLoader._seedNumber=N.

@@ -12,6 +12,8 @@
 #include "platform/physics/CharacterBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/RegisterRenderAssets.h"
+#include "platform/ui/RegisterUi.h"
+#include "screens/RegisterScreens.h"
 #include "settings/RegisterSettings.h"
 #include "units/RegisterUnits.h"
 #include "world/RegisterWorld.h"
@@ -33,6 +35,10 @@ void RegisterGame(platform::ComponentRegistry& registry) {
     RegisterUnits(registry);
     RegisterAI(registry);
     RegisterBooks(registry);
+    // The level is embedded in the executable: its sprites are shapes, so no data folder is
+    // needed and the game runs from any folder.
+    platform::RegisterUi(registry, "");
+    RegisterScreens(registry);
     RegisterEffects(registry);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "books/BookCollisionHandler.h"
+#include "books/UIBooksHandler.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/SceneObject.h"
 #include "settings/PlayerOptions.h"
@@ -14,6 +15,7 @@ namespace game {
 
 void BookTaker::DeclareFields(platform::FieldVisitor& v) {
     v("_booksCollisionHandlers", _booksCollisionHandlers);
+    v("_booksUI", _booksUI);
 }
 
 void BookTaker::OnStart() {
@@ -50,6 +52,7 @@ void BookTaker::TakeBook(BookCollisionHandler& handler) {
         _playerMover->PlayerMovementSpeed(PlayerOptions::PlayerMovementSpeedWithAllBooks);
         _playerMover->RotationSpeed(PlayerOptions::PlayerRotationSpeedWithAllBooks);
     }
+    if (_booksUI && book) _booksUI->SetBookIcon(book->BookSprite);
 }
 
 }  // namespace game

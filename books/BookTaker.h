@@ -1,8 +1,10 @@
 #pragma once
 // The player's side of a pick-up. At start it subscribes to the pick-up trigger of every book
 // of the level; a touched book joins the player's Books and leaves its ghost's, and the last
-// book of the level switches the player to the all-books walking and turning speeds.
+// book of the level switches the player to the all-books walking and turning speeds. The book
+// bar, when there is one, shows each taken book's icon.
 #include "platform/core/Component.h"
+#include "books/UIBooksHandler.h"
 #include "platform/core/Ref.h"
 
 namespace game {
@@ -30,6 +32,7 @@ public:
 
 private:
     platform::RefList<BookCollisionHandler> _booksCollisionHandlers;
+    platform::Ref<UIBooksHandler> _booksUI;  // may be absent
     UnitInfo* _playerInfo = nullptr;
     PlayerController* _playerMover = nullptr;  // may be absent
 };

@@ -7,6 +7,7 @@
 #include "books/BookTaker.h"
 #include "books/Ghost.h"
 #include "books/PickedBookOrbit.h"
+#include "books/UIBooksHandler.h"
 #include "platform/data/ComponentRegistry.h"
 
 namespace game {
@@ -19,6 +20,7 @@ void RegisterBooks(platform::ComponentRegistry& registry) {
     registry.Register<Ghost>("Ghost");
     registry.Register<BookAxis>("BookAxis");
     registry.Register<PickedBookOrbit>("PickedBookOrbit");
+    registry.Register<UIBooksHandler>("UIBooksHandler");
 }
 
 }  // namespace game

@@ -1,7 +1,12 @@
 #include "effects/RegisterEffects.h"
 
+#include "effects/AttacherToUnit.h"
+#include "effects/AttentionMarks.h"
+#include "effects/BezierPath.h"
 #include "effects/CameraFollowScript.h"
+#include "effects/DustBySteps.h"
 #include "effects/IdleRotater.h"
+#include "effects/RotaterToCamera.h"
 #include "platform/data/ComponentRegistry.h"
 
 namespace game {
@@ -9,6 +14,11 @@ namespace game {
 void RegisterEffects(platform::ComponentRegistry& registry) {
     registry.Register<CameraFollowScript>("CameraFollowScript");
     registry.Register<IdleRotater>("IdleRotater");
+    registry.Register<DustBySteps>("DustBySteps");
+    registry.Register<BezierPath>("BezierPath");
+    registry.Register<RotaterToCamera>("RotaterToCamera");
+    registry.Register<AttacherToUnit>("AttacherToUnit");
+    registry.Register<AttentionMarks>("AttentionMarks");
 }
 
 }  // namespace game

@@ -40,6 +40,14 @@ std::vector<MazeOptionsLoader::Problem> MazeOptionsLoader::CrossFieldProblems() 
     if (_minCoinsInPack > _maxCoinsInPack)
         problems.push_back({"_minCoinsInPack", _minCoinsInPack,
                             "at most _maxCoinsInPack (" + std::to_string(_maxCoinsInPack) + ")"});
+    // A pack lies in its chunk's coin area: the chunk less its row and column facing the
+    // maze's middle, so every pack size must fit (rows / 2 - 1) x (columns / 2 - 1) cells.
+    const int coinArea = (_mazeHeight / 2 - 1) * (_mazeWidth / 2 - 1);
+    if (_maxCoinsInPack > coinArea)
+        problems.push_back({"_maxCoinsInPack", _maxCoinsInPack,
+                            "at most " + std::to_string(coinArea) +
+                                " (the cells of a chunk's coin area in a " + std::to_string(_mazeHeight) +
+                                " x " + std::to_string(_mazeWidth) + " maze)"});
     return problems;
 }
 

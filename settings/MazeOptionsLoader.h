@@ -21,7 +21,8 @@ public:
 
     // Limits across fields that the scene data must respect, as (field, value, expected)
     // problems: the spawn block must fit the maze and hold a neighbour cell (2 <= radius <=
-    // height and width), and a coin pack's minimum must not exceed its maximum.
+    // height and width), a coin pack's minimum must not exceed its maximum, and the maximum
+    // must fit a chunk's coin area.
     struct Problem {
         const char* field;
         int value;

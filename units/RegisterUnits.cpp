@@ -3,8 +3,10 @@
 #include "platform/data/ComponentRegistry.h"
 #include "units/AttackHandler.h"
 #include "units/Book.h"
+#include "units/JoystickHandler.h"
 #include "units/MoveAndAnimSpeedRatio.h"
 #include "units/PlayerAttack.h"
+#include "units/NewJoystickHandler.h"
 #include "units/PlayerController.h"
 #include "units/PlayerFOW.h"
 #include "units/UnitInfo.h"
@@ -19,6 +21,8 @@ void RegisterUnits(platform::ComponentRegistry& registry) {
     registry.Register<PlayerFOW>("PlayerFOW");
     registry.Register<AttackHandler>("AttackHandler");
     registry.Register<PlayerAttack>("PlayerAttack");
+    registry.Register<JoystickHandler>("JoystickHandler");
+    registry.Register<NewJoystickHandler>("NewJoystickHandler");
 }
 
 }  // namespace game

@@ -1,6 +1,9 @@
 #include "world/RegisterWorld.h"
 
 #include "platform/data/ComponentRegistry.h"
+#include "world/Coin.h"
+#include "world/CoinsHandler.h"
+#include "world/CoinsUI.h"
 #include "world/MapGrid.h"
 #include "world/Spawner.h"
 
@@ -9,6 +12,9 @@ namespace game {
 void RegisterWorld(platform::ComponentRegistry& registry) {
     registry.Register<MapGrid>("MapGrid");
     registry.Register<Spawner>("Spawner");
+    registry.Register<Coin>("Coin");
+    registry.Register<CoinsHandler>("CoinsHandler");
+    registry.Register<CoinsUI>("CoinsUI");
     registry.AddValueCheck("Spawner", [](const platform::Component& values, auto& problems) {
         for (const auto& p : static_cast<const Spawner&>(values).SceneDataProblems())
             problems.push_back({p.field, p.value, p.expected});

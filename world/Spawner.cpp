@@ -9,8 +9,11 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "settings/MazeOptions.h"
 #include "units/Book.h"
 #include "units/UnitInfo.h"
+#include "world/Coin.h"
 
 namespace game {
 
@@ -18,6 +21,9 @@ namespace {
 constexpr float kActivationDelaySeconds = 1.0f;  // a placed ghost wakes this long after placement
 constexpr float kBookClearingRadius = 0.5f;      // world units of walls opened around a book
 constexpr std::size_t kMinimumBooks = 3;          // one for each book chunk
+constexpr float kStartCellBookRadius = 0.2f;     // world units: a book at a cell's centre
+constexpr float kCoinHeight = 0.5f;              // world units above the cell's floor
+constexpr float kObstacleRayHeight = 0.5f;       // world units: the pack's step test runs there
 
 template <class T>
 std::vector<T*> Targets(const platform::RefList<T>& list) {
@@ -46,6 +52,7 @@ void Spawner::DeclareFields(platform::FieldVisitor& v) {
     v("_mazeGenerator", _mazeGenerator);
     v("_units", _units);
     v("_books", _books);
+    v("_coinTemplate", _coinTemplate);
     v("_coinsContainer", _coinsContainer);
     v("_coinsEffectPool", _coinsEffectPool);
     v("_bookLayer", _bookLayer);
@@ -87,7 +94,7 @@ void Spawner::Spawn() {
     SpawnBooks();
     SetRandomBooksToGhosts();
     SpawnUnits();
-    // Coin packs are placed here, last, once the coins exist.
+    SpawnCoins();
 }
 
 void Spawner::SpawnBooks() {
@@ -190,6 +197,107 @@ void Spawner::SpawnUnits() {
             break;
         }
     }
+}
+
+void Spawner::SpawnCoins() {
+    _coinPacks.clear();
+    if (!_mazeGenerator || !_coinTemplate) return;
+    platform::PhysicsWorld& physics = GetScene().Service<platform::PhysicsWorld>();
+    std::vector<platform::Collider*> hits;
+    const int minSize = MazeOptions::MinCoinsInPack;
+    const int maxSize = MazeOptions::MaxCoinsInPack;
+    std::vector<Chunk>& chunks = _mazeGenerator->Chunks();
+    for (std::size_t i = 1; i < chunks.size(); ++i) {
+        Chunk& chunk = chunks[i];
+        Grid2D<MazeCell*>& cells = chunk.MazeCells;
+        const int ch = cells.Rows();
+        const int cw = cells.Cols();
+        // The row and column facing the middle of the maze are left out.
+        const int r0 = chunk.VerticalLocation == VerticalLocations::top ? 1 : 0;
+        const int r1 = chunk.VerticalLocation == VerticalLocations::bottom ? ch - 1 : ch;
+        const int c0 = chunk.HorizontalLocation == HorizontalLocations::right ? 1 : 0;
+        const int c1 = chunk.HorizontalLocation == HorizontalLocations::left ? cw - 1 : cw;
+        const int size = platform::Random::Range(minSize, maxSize + 1);
+        if (r0 >= r1 || c0 >= c1) {
+            _coinPacks.emplace_back();
+            continue;
+        }
+        auto inPack = [](const std::vector<ElementIndexes>& pack, int z, int x) {
+            return std::find(pack.begin(), pack.end(), ElementIndexes(z, x)) != pack.end();
+        };
+
+        std::vector<ElementIndexes> pack;
+        std::vector<ElementIndexes> longest;
+        std::vector<ElementIndexes> candidates;
+        for (int attempt = 0; attempt < kMaxPackAttempts; ++attempt) {
+            pack.clear();
+            int z = 0, x = 0;
+            bool started = false;
+            for (int draw = 0; draw < kMaxStartCellDraws && !started; ++draw) {
+                z = platform::Random::Range(r0, r1);
+                x = platform::Random::Range(c0, c1);
+                MazeCell* cell = cells.at(z, x);
+                physics.OverlapSphere(cell->GetTransform().Position(), kStartCellBookRadius, _bookLayer, hits);
+                started = hits.empty() || cell->Coin != nullptr;
+            }
+            if (!started) continue;
+            pack.emplace_back(z, x);
+            for (int step = 0; step < size - 1; ++step) {
+                candidates.clear();
+                const platform::Vec3 here = cells.at(z, x)->GetTransform().Position();
+                auto consider = [&](int nz, int nx) {
+                    MazeCell* next = cells.at(nz, nx);
+                    if (next->Coin || inPack(pack, nz, nx)) return;
+                    if (ObstacleOnTheWay(here, next->GetTransform().Position())) return;
+                    candidates.emplace_back(nz, nx);
+                };
+                if (z + 1 < r1) consider(z + 1, x);
+                if (x + 1 < c1) consider(z, x + 1);
+                if (z - 1 >= r0) consider(z - 1, x);
+                if (x - 1 >= c0) consider(z, x - 1);
+                if (candidates.empty()) break;
+                const ElementIndexes next =
+                    candidates[static_cast<std::size_t>(platform::Random::Range(0, static_cast<int>(candidates.size())))];
+                z = next.Z;
+                x = next.X;
+                pack.push_back(next);
+            }
+            if (static_cast<int>(pack.size()) >= size) break;
+            // Kept in case no attempt reaches the size: the first of the longest walks.
+            if (pack.size() > longest.size()) longest = pack;
+            pack.clear();
+        }
+        if (pack.empty()) pack = longest;
+
+        std::vector<ElementIndexes> placed;
+        for (const ElementIndexes& e : pack) {
+            MazeCell* cell = cells.at(e.Z, e.X);
+            if (cell->Coin) continue;
+            platform::SceneObject& clone = GetScene().Instantiate(
+                _coinTemplate->Object(), _coinsContainer.Get(),
+                cell->GetTransform().Position() + platform::Vec3(0.0f, kCoinHeight, 0.0f),
+                GetRandomRotationInY(_coinTemplate->GetTransform()));
+            Coin* coin = clone.GetComponent<Coin>();
+            cell->Coin = coin;
+            if (coin) coin->EffectsPool(_coinsEffectPool.Get());
+            placed.emplace_back(chunk.FirstRow + e.Z, chunk.FirstCol + e.X);
+        }
+        _coinPacks.push_back(std::move(placed));
+    }
+}
+
+bool Spawner::ObstacleOnTheWay(const platform::Vec3& startPos, const platform::Vec3& finishPos) {
+    const platform::Vec3 a = startPos + platform::Vec3(0.0f, kObstacleRayHeight, 0.0f);
+    const platform::Vec3 b = finishPos + platform::Vec3(0.0f, kObstacleRayHeight, 0.0f);
+    const platform::Vec3 d = b - a;
+    const float distance = glm::length(d);
+    if (distance <= 0.0f) return false;
+    return GetScene().Service<platform::PhysicsWorld>().Raycast(a, d / distance, distance, _obstacleLayer);
+}
+
+platform::Quat Spawner::GetRandomRotationInY(const platform::Transform& obj) {
+    const platform::Vec3 angles = obj.EulerAngles();
+    return platform::EulerToRotation(platform::Vec3(angles.x, platform::Random::Range(0.0f, 360.0f), angles.z));
 }
 
 platform::Routine Spawner::ActivateAfterSeconds(platform::Ref<platform::SceneObject> obj,

@@ -5,7 +5,9 @@
 // placed ghosts are activated one second later. Every choice is a draw from the level-seeded
 // generator, in a fixed order: books (per book chunk: book, row, column, row offset, column
 // offset), guards (per ghost, one draw per candidate tried), units (per chunk, one draw per
-// unit tried, plus row and column for a placed ghost).
+// unit tried, plus row and column for a placed ghost), then the coin packs (per book chunk: the
+// pack size, two draws per start cell tried, one per growth step with candidates, then one
+// heading per coin created).
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 namespace game {
 
 class Book;
+class Coin;
 class MazeGenerator;
 class UnitInfo;
 
@@ -52,6 +55,14 @@ public:
 
     const platform::RefList<UnitInfo>& Units() const { return _units; }
     const platform::RefList<Book>& Books() const { return _books; }
+    // The coin packs placed in this level: one per book chunk, in chunk order, each the maze
+    // cell indices [Z, X] of its coins in pack order.
+    const std::vector<std::vector<ElementIndexes>>& CoinPacks() const { return _coinPacks; }
+
+    // Attempts at a pack of the drawn size before the longest walk found is taken instead.
+    static constexpr int kMaxPackAttempts = 64;
+    // Start cells drawn in one attempt before it is given up (every cell holding a book).
+    static constexpr int kMaxStartCellDraws = 64;
 
 private:
     friend struct SpawnerProbe;  // lets tests run the steps one by one
@@ -60,6 +71,11 @@ private:
     void SpawnBooks();
     void SetRandomBooksToGhosts();
     void SpawnUnits();
+    void SpawnCoins();
+    // True when something on _obstacleLayer lies between the two floor points, half a unit up.
+    bool ObstacleOnTheWay(const platform::Vec3& startPos, const platform::Vec3& finishPos);
+    // The object's x and z angles with a heading drawn in [0, 360].
+    static platform::Quat GetRandomRotationInY(const platform::Transform& obj);
     // Waits `sec` seconds of game time, then activates `obj`; started on the spawner, so it
     // ends with the spawner's object.
     platform::Routine ActivateAfterSeconds(platform::Ref<platform::SceneObject> obj, float sec);
@@ -67,11 +83,13 @@ private:
     platform::Ref<MazeGenerator> _mazeGenerator;
     platform::RefList<UnitInfo> _units;
     platform::RefList<Book> _books;
-    // Coin spawning's scene-set fields; its coin template joins them with the coins.
+    // Coin spawning's scene-set fields.
+    platform::Ref<Coin> _coinTemplate;
     platform::Ref<platform::Transform> _coinsContainer;
     platform::Ref<platform::Transform> _coinsEffectPool;
     platform::LayerMask _bookLayer;      // book colliders, for coin spawning
     platform::LayerMask _obstacleLayer;  // what blocks a coin pack
+    std::vector<std::vector<ElementIndexes>> _coinPacks;
 };
 
 }  // namespace game

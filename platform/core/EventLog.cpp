@@ -9,6 +9,7 @@ void EventLog::Log(std::string_view kind, std::initializer_list<EventField> fiel
     e.step = clock.PhysicsStepCount() - _levelStartStep;
     e.kind = kind;
     e.fields.assign(fields.begin(), fields.end());
+    if (_listener) _listener(e);
 }
 
 void EventLog::AfterReload(Scene& scene) {

@@ -7,6 +7,7 @@
 // without it, LogEvent costs one lookup and records nothing. It is kept for the whole run:
 // a reload restarts the time and step stamps, not the list.
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -47,6 +48,9 @@ public:
     void Log(std::string_view kind, std::initializer_list<EventField> fields);
     const std::vector<LoggedEvent>& Events() const { return _events; }
     void Clear() { _events.clear(); }
+    // Called with every event as it is logged, after it joins the list (a stream to a file
+    // that must hold what happened even when the process is killed).
+    void SetListener(std::function<void(const LoggedEvent&)> listener) { _listener = std::move(listener); }
 
     void AfterReload(Scene& scene) override;
 
@@ -55,6 +59,7 @@ private:
     double _levelStartTime = 0.0;
     std::uint64_t _levelStartStep = 0;
     std::vector<LoggedEvent> _events;
+    std::function<void(const LoggedEvent&)> _listener;
 };
 
 // Logs an event on the scene's log when one is installed; otherwise does nothing.

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Ref.h"
+#include "platform/data/AssetLibrary.h"
 #include "platform/core/Scene.h"
 #include "platform/data/JsonLimits.h"
 
@@ -548,6 +549,7 @@ public:
         auto it = _assets.find(section);
         return it != _assets.end() && it->second.count(name) != 0;
     }
+    const std::map<std::string, std::map<std::string, std::shared_ptr<void>>>& Assets() const { return _assets; }
     std::shared_ptr<void> Asset(const std::string& section, const std::string& name) const {
         auto it = _assets.find(section);
         if (it == _assets.end()) return nullptr;
@@ -886,6 +888,9 @@ public:
 
     void Build(const json& document) {
         for (const auto& [index, name] : _load.LayerDefinitions()) _scene.Layers().Define(index, name);
+        AssetLibrary& library = _scene.Service<AssetLibrary>();
+        for (const auto& [section, assets] : _load.Assets())
+            for (const auto& [name, asset] : assets) library.Set(section, name, asset);
         for (const char* list : {"objects", "templates"}) {
             auto it = document.find(list);
             if (it == document.end()) continue;

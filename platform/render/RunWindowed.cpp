@@ -31,7 +31,7 @@ public:
         if (_screenshotFrame <= 0) _screenshotFrame = options.frames > 0 ? options.frames : 1;
     }
 
-    std::optional<float> BeginFrame(Scene&) override {
+    std::optional<float> BeginFrame(Scene& scene) override {
         for (;;) {
             const bool captured =
                 _options.pointerCaptured && !_pointer.Held() && _options.pointerCaptured();
@@ -39,10 +39,13 @@ public:
             if (captured) _pointer.SetScreenSize(_window.Width(), _window.Height());
             if (events.quit) return std::nullopt;
             if (!_window.Focused()) {
+                if (_focused && _options.onFocusLost) _options.onFocusLost(scene);
+                _focused = false;
                 // No frame runs and game time stands still until the window is back.
                 _window.WaitForEvent(kIdleWaitMilliseconds);
                 continue;
             }
+            _focused = true;
             const auto now = Clock::now();
             if (events.focusGained) _last = now;  // the time away is not game time
             float dt = _options.fixedDt;
@@ -78,6 +81,7 @@ private:
     Pointer& _pointer;
     Renderer& _renderer;
     int _screenshotFrame = 1;
+    bool _focused = true;
     Clock::time_point _last = Clock::now();
     int _status = kWindowedOk;
 };

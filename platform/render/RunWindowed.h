@@ -37,6 +37,9 @@ struct WindowedOptions {
     // Called once the window exists and before the first frame, and once before it closes.
     std::function<void(Scene&, Window&)> onWindowOpened;
     std::function<void(Scene&, Window&)> onWindowClosing;
+    // Called once each time the window loses focus or is minimised, before the frames stop
+    // (a phone game sent to the background opens its pause menu here).
+    std::function<void(Scene&)> onFocusLost;
     // Every window-system event (an SDL_Event), before the pointer sees it.
     std::function<void(const void* event)> onEvent;
     // Asked before each event pump: while it returns true (the tuning panel has the mouse),

@@ -103,6 +103,28 @@ TextLayout LayoutText(const Font* font, const std::string& text, float pixelSize
         float pen = 0.0f;
         if (h == TextHorizontal::Center) pen = (box.x - line.width) * 0.5f;
         if (h == TextHorizontal::Right) pen = box.x - line.width;
+        // Inked boxes are whole pixels and may reach a little past the advances that measured
+        // the line: a line set flush against a side is nudged back inside instead of losing
+        // its outermost glyph.
+        {
+            float lo = box.x;
+            float hi = 0.0f;
+            float at = pen;
+            for (std::size_t i = line.begin; i < line.end; ++i) {
+                const Rect g = font->GlyphBox(cps[i], size, at);
+                if (g.Size().x > 0.0f && g.Size().y > 0.0f) {
+                    lo = std::min(lo, g.min.x);
+                    hi = std::max(hi, g.max.x);
+                }
+                at += font->Advance(cps[i], size);
+                if (i + 1 < line.end) at += font->Kerning(cps[i], cps[i + 1], size);
+            }
+            if (hi > box.x && lo - (hi - box.x) >= 0.0f) {
+                pen -= std::ceil(hi - box.x);
+            } else if (lo < 0.0f && hi - lo <= box.x) {
+                pen += std::ceil(-lo);
+            }
+        }
         for (std::size_t i = line.begin; i < line.end; ++i) {
             const std::uint32_t cp = cps[i];
             Rect glyphBox = font->GlyphBox(cp, size, pen);

@@ -56,10 +56,11 @@ TEST(Options, ParsesEachOptionIntoItsField) {
              EXPECT_EQ(o.frames, 0);
              EXPECT_FLOAT_EQ(o.dt, 0.001f);
          }},
-        {{"--scene", "a.json", "--store", "s.db", "--dump", "d.json"}, [](const Options& o) {
+        {{"--scene", "a.json", "--store", "s.db", "--dump", "d.json", "--events", "e.jsonl"}, [](const Options& o) {
              EXPECT_EQ(o.scenePath, "a.json");
              EXPECT_EQ(o.storePath, "s.db");
              EXPECT_EQ(o.dumpPath, "d.json");
+             EXPECT_EQ(o.eventsPath, "e.jsonl");
          }},
         {{"--input", "p.txt", "--size", "720x1280", "--screenshot", "s.png", "--at-frame", "30"},
          [](const Options& o) {
@@ -164,7 +165,7 @@ TEST(Options, DefaultStoreFollowsTheDataHomeConvention) {
 TEST(Options, HelpListsEveryOptionOnItsOwnLine) {
     std::string help = app::HelpText();
     for (const char* name : {"--headless", "--frames", "--dt", "--scene", "--store", "--seed", "--set",
-                             "--dump", "--input", "--bot", "--debug-overlay", "--size", "--screenshot", "--at-frame", "--help"}) {
+                             "--dump", "--events", "--input", "--bot", "--debug-overlay", "--size", "--screenshot", "--at-frame", "--help"}) {
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     }
     // Where the pointer-script format is written down, and why --dt matters for a window.

@@ -304,3 +304,49 @@ TEST(WindowFocus, LosingTheFocusReleasesThePointerAndFreesTheFingerSlot) {
     EXPECT_TRUE(pointer.WentDown());
     EXPECT_TRUE(pointer.Held());
 }
+
+namespace {
+
+// Sends the window to the background during its second frame.
+class FocusLoser : public Component {
+public:
+    int frames = 0;
+    void OnFrame() override {
+        if (++frames != 2) return;
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&e);
+    }
+};
+
+}  // namespace
+
+// The game hears of each loss of focus once, before the frames stop, and runs on when the
+// window is back.
+TEST(RunWindowed, TellsOfEachFocusLossOnceBeforeTheFramesStop) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (DISPLAY unset); run under xvfb-run";
+    Scene scene;
+    auto& loser = scene.CreateObject("loser").AddComponent<FocusLoser>();
+    WindowedOptions options;
+    options.width = 90;
+    options.height = 160;
+    options.fixedDt = 1.0f / 60.0f;
+    options.frames = 4;
+    int losses = 0;
+    int framesAtLoss = -1;
+    options.onFocusLost = [&](Scene&) {
+        ++losses;
+        framesAtLoss = loser.frames;
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_PushEvent(&e);
+    };
+    int status = RunWindowed(scene, options);
+    if (status == kWindowedNoDisplay) GTEST_SKIP() << "no window could be opened";
+    EXPECT_EQ(status, kWindowedOk);
+    EXPECT_EQ(losses, 1);
+    EXPECT_EQ(framesAtLoss, 2);
+    EXPECT_EQ(loser.frames, 4);
+}

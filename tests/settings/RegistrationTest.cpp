@@ -70,6 +70,9 @@ TEST(SettingsRegistration, LayoutLimitsAcrossFieldsAreRefusedWithTheFieldNamed) 
         {"MazeOptionsLoader._radiusOfSpawnArea=6", ""},
         {"MazeOptionsLoader._minCoinsInPack=4", "_minCoinsInPack"},
         {"MazeOptionsLoader._minCoinsInPack=3", ""},
+        // The coin area of an 8 x 6 maze's chunk: (4 - 1) x (3 - 1) cells.
+        {"MazeOptionsLoader._maxCoinsInPack=7", "_maxCoinsInPack"},
+        {"MazeOptionsLoader._maxCoinsInPack=6", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.overrideText);

@@ -72,6 +72,24 @@ TEST_F(TextTest, AlignmentPutsTheInkAtTheChosenSideOfTheRectangle) {
     }
 }
 
+// A glyph's inked box is whole pixels and may reach past its advance: text set flush against
+// a side must still show every glyph, at any scale of the screen.
+TEST_F(TextTest, TextFlushAgainstASideKeepsEveryGlyphAtAnyScale) {
+    const Font* bold = Font::Get(FontStyle::Bold);
+    for (TextHorizontal h : {TextHorizontal::Left, TextHorizontal::Center, TextHorizontal::Right}) {
+        for (float scale = 0.5f; scale <= 2.0f; scale += 0.013f) {
+            for (const char* text : {"0", "7", "42"}) {
+                SCOPED_TRACE(std::string(text) + " at " + std::to_string(scale) + ", side " +
+                             std::to_string(static_cast<int>(h)));
+                const platform::TextLayout layout =
+                    platform::LayoutText(bold, text, 36 * scale, {72 * scale, 72 * scale}, h, TextVertical::Middle, true);
+                EXPECT_FALSE(layout.clipped);
+                EXPECT_EQ(layout.pixelSize, 36 * scale);
+            }
+        }
+    }
+}
+
 TEST_F(TextTest, LongTextWrapsThenShrinksButNeverLeavesItsRectangle) {
     UiScene ui;
     Text& roomy = Label(ui, "roomy", {0, 200}, {300, 200}, "TAP TO START THE LEVEL");

@@ -1,0 +1,39 @@
+#include "screens/RegisterScreens.h"
+
+#include "platform/data/ComponentRegistry.h"
+#include "screens/AnalyticsStarter.h"
+#include "screens/ButtonClickEffect.h"
+#include "screens/DefeatMenu.h"
+#include "screens/LevelNumber.h"
+#include "screens/LoadLevelButton.h"
+#include "screens/PauseMenu.h"
+#include "screens/ScreenButtons.h"
+#include "screens/TutorialUI.h"
+#include "screens/UIMoveHandler.h"
+#include "screens/VictoryMenu.h"
+
+namespace game {
+
+void RegisterScreens(platform::ComponentRegistry& registry) {
+    registry.Register<UIMoveHandler>("UIMoveHandler");
+    registry.Register<VictoryMenu>("VictoryMenu");
+    registry.Register<DefeatMenu>("DefeatMenu");
+    registry.Register<LoadLevelButton>("LoadLevelButton");
+    registry.Register<PauseMenu>("PauseMenu");
+    registry.Register<PauseMenuButton>("PauseMenuButton");
+    registry.Register<ResumeButton>("ResumeButton");
+    registry.Register<MainMenuButton>("MainMenuButton");
+    registry.Register<SubstrateToActivateGameplay>("SubstrateToActivateGameplay");
+    registry.Register<LevelNumber>("LevelNumber");
+    registry.Register<TutorialUI>("TutorialUI");
+    registry.Register<ButtonClickEffect>("ButtonClickEffect");
+    registry.Register<ExitButton>("ExitButton");
+    registry.Register<AnalyticsStarter>("AnalyticsStarter");
+    registry.AddValueCheck("VictoryMenu", [](const platform::Component& values, auto& problems) {
+        if (!static_cast<const VictoryMenu&>(values).GhostsListed()) {
+            problems.push_back({"_ghosts", "[]", "at least one ghost: a level nobody can win is refused"});
+        }
+    });
+}
+
+}  // namespace game

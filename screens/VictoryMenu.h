@@ -1,0 +1,62 @@
+#pragma once
+// The victory screen: counts the deaths of the listed ghosts and, at the last one, raises
+// OnVictory, then 0.5 s later shows the screen with the coins of the attempt, stops the
+// player, plays "Appear" and, when it has run, advances the level and stores it. A reload
+// that comes before the appear animation has run still stores the advance, as the scene goes:
+// a won level is never played again by accident.
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+#include "platform/core/SceneObject.h"
+#include "platform/ui/Text.h"
+#include "units/PlayerController.h"
+#include "units/UnitInfo.h"
+
+namespace platform {
+class Animator;
+}
+
+namespace game {
+
+class CoinsHandler;
+
+using Victory = void();
+
+class VictoryMenu : public platform::Component {
+public:
+    static constexpr float kShowDelaySeconds = 0.5f;
+
+    // Raised once, at the death of the last listed ghost.
+    platform::Event<> OnVictory;
+
+    void DeclareFields(platform::FieldVisitor& v) override;
+    void OnStart() override;
+    void OnDestroy() override;
+
+    // Subscribed to each listed ghost's OnDying.
+    void EnableVictoryMenu(UnitInfo& unit);
+
+    platform::SceneObject* Screen() const { return _victoryMenu.Get(); }
+    std::size_t GhostsLeft() const { return _ghosts.size(); }
+    // Problems of the scene data that the loader refuses (an unwinnable level).
+    bool GhostsListed() const { return !_ghosts.empty(); }
+
+private:
+    platform::Routine CallMenuWithDelay(float delay);
+    // Adds one to the level number and stores it, once per attempt.
+    void AdvanceLevel();
+
+    platform::RefList<UnitInfo> _ghosts;
+    platform::Ref<PlayerController> _playerController;
+    platform::Ref<platform::SceneObject> _victoryMenu;
+    platform::Ref<platform::Text> _coinsCount;
+    CoinsHandler* _playerCoins = nullptr;  // on the player's object, which outlives this screen's hooks
+    platform::Animator* _playerAnimator = nullptr;
+    platform::Animator* _UIAnimator = nullptr;
+    bool _won = false;
+    bool _advanced = false;
+};
+
+}  // namespace game
