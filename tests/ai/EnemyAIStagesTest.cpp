@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ai/AIAttack.h"
+#include "ai/FlairArea.h"
 #include "ai/BrainFixture.h"
 
 namespace {
@@ -418,6 +419,22 @@ TEST(EnemyAIStages, AnEscapingGhostKeepsRunningUntilCalmOnlyWithRunawayTillCalm)
             << "otherwise it turns to the last known position";
         EXPECT_EQ(b.Symbol(), tillCalm ? "search" : "idle") << "running shows the search symbols";
     }
+}
+
+TEST(EnemyAIStages, ADestroyedGhostNoLongerListensToItsBookOrItsScent) {
+    BrainScene b;
+    platform::SceneObject& scent = b.s.scene.CreateObject("scent");
+    auto& flair = scent.AddComponent<game::FlairArea>();
+    testing_support::FieldSetter().Ref("_flair", &scent).ApplyTo(b.ai());
+    b.Run();
+    ASSERT_EQ(b.vanishing->OnBookDissapearing.SubscriberCount(), 1u);
+    ASSERT_EQ(flair.OnSense.SubscriberCount(), 1u);
+    b.s.scene.Destroy(*b.g.object);
+    b.Steps(1);
+    EXPECT_EQ(b.vanishing->OnBookDissapearing.SubscriberCount(), 0u);
+    EXPECT_EQ(flair.OnSense.SubscriberCount(), 0u);
+    b.vanishing->OnBookDissapearing.Raise(*b.vanishing);  // the book outlives its ghost
+    flair.OnSense.Raise(b.PlayerTransform());
 }
 
 TEST(EnemyAIStages, EveryStageChangeIsLoggedWithItsEnds) {
