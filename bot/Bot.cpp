@@ -41,14 +41,16 @@ constexpr float kFanMargin = 0.45f;
 constexpr float kScentMargin = 0.5f;
 constexpr float kBodyDanger = 1.2f;  // this close to a ghost is always dangerous
 constexpr float kMarginDanger = 0.3f;
-constexpr float kApproachDanger = 2.5f;  // around a ghost walking towards the player  // the danger of the margins alone
+constexpr float kApproachDanger = 2.5f;  // around a ghost walking towards the player
+// A refuge is at least this far (world units) from every ghost that still guards its book.
+constexpr float kRefugeDistance = 3.0f;  // the danger of the margins alone
 // After waiting in vain the bot goes on for this long (s) without stopping or turning back,
 // so that it does not dither at the edge of a fan that stays put.
 constexpr double kCommitSeconds = 2.5;
 // A watched cell costs this much more than a free one while the books are taken.
 constexpr float kCollectDangerWeight = 25.0f;
 // The longest the bot stands still for a watched cell ahead before it goes anyway (s).
-constexpr double kMaxWaitSeconds = 4.0;
+constexpr double kMaxWaitSeconds = 8.0;
 
 float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -253,6 +255,11 @@ bool Bot::Flee(platform::Scene& scene, const Vec3& from, int here, Vec2& heading
     int refuge = -1;
     for (std::size_t i = 0; i < _cells.size(); ++i) {
         if (_danger[i] > 0.0f || _cost[i] == std::numeric_limits<float>::max()) continue;
+        bool farEnough = true;
+        for (const GhostView& g : _ghosts) {
+            if (!g.bookTaken && Flat(g.position, _cells[i]) < kRefugeDistance) farEnough = false;
+        }
+        if (!farEnough) continue;
         if (refuge < 0 || _cost[i] < _cost[refuge]) refuge = static_cast<int>(i);
     }
     if (refuge < 0) return false;
