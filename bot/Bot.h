@@ -104,6 +104,8 @@ private:
     // Since when the bot stands still for a watched cell ahead; it goes anyway after a while.
     double _waitingSince = -1.0;
     double _committedUntil = -1.0;  // until then it neither waits nor flees
+    double _onPreySince = -1.0;     // since when it stands on the hunted ghost
+    double _backOffUntil = -1.0;    // until then it steps back from the hunted ghost
     double _now = 0.0;
 
     // The maze's cells as the screen shows them: centres and which neighbours are open.
