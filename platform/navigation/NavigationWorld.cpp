@@ -512,7 +512,16 @@ NavPathStatus NavigationWorld::FindPath(const Vec3& from, const Vec3& to,
     if (startRef == 0) return NavPathStatus::None;
     const dtPolyRef goalRef = Snap(*m.query, m.filter, goal, m.snapHeight, goalPt);
     if (goalRef == 0) return NavPathStatus::None;
+    return Search(startRef, startPt, goalRef, goalPt, goal, corners, 0);
+}
 
+NavPathStatus NavigationWorld::Search(std::uint64_t startPoly, const float* startPt,
+                                      std::uint64_t goalPoly, const float* goalPt,
+                                      const float* goal, std::vector<Vec3>& corners,
+                                      int maxCorners) const {
+    Mesh& m = *_mesh;
+    const auto startRef = static_cast<dtPolyRef>(startPoly);
+    const auto goalRef = static_cast<dtPolyRef>(goalPoly);
     int count = 0;
     const dtStatus found = m.query->findPath(startRef, goalRef, startPt, goalPt, &m.filter,
                                              m.path.data(), &count, static_cast<int>(m.path.size()));
@@ -551,12 +560,14 @@ NavPathStatus NavigationWorld::FindPath(const Vec3& from, const Vec3& to,
     }
 
     int straightCount = 0;
-    const int maxStraight = static_cast<int>(m.straight.size() / 3);
+    int maxStraight = static_cast<int>(m.straight.size() / 3);
+    if (maxCorners > 0) maxStraight = std::min(maxStraight, maxCorners);
     const dtStatus straight = m.query->findStraightPath(startPt, endPt, m.path.data(), count,
                                                         m.straight.data(), nullptr, nullptr,
                                                         &straightCount, maxStraight);
     if (dtStatusFailed(straight) || straightCount <= 0) return NavPathStatus::None;
-    if (dtStatusDetail(straight, DT_BUFFER_TOO_SMALL)) complete = false;
+    // A path cut short on purpose is still complete.
+    if (maxCorners <= 0 && dtStatusDetail(straight, DT_BUFFER_TOO_SMALL)) complete = false;
     corners.reserve(static_cast<std::size_t>(straightCount));
     for (int i = 0; i < straightCount; ++i) {
         corners.emplace_back(m.straight[i * 3], m.floorHeight, m.straight[i * 3 + 2]);
@@ -621,7 +632,11 @@ NavPathStatus NavPathSource::FindPath(const Vec3& to, std::vector<Vec3>& corners
     const dtPolyRef goalRef = Snap(*m.query, m.filter, goal, m.snapHeight, goalPt);
     if (goalRef == 0) return NavPathStatus::None;
     const int last = m.IndexOf(goalRef);
-    if (last < 0 || _parent[last] == -2 || !_onlyCorridor[last]) return OwnSearch(to, corners, maxCorners);
+    if (last < 0 || _parent[last] == -2 || !_onlyCorridor[last]) {
+        // The start and the goal are snapped already; only the search is its own.
+        ++_ownSearches;
+        return _world->Search(_startRef, _startPt, goalRef, goalPt, goal, corners, maxCorners);
+    }
 
     // The corridor, from the start to the goal, out of the search's parents.
     int count = 0;

@@ -113,6 +113,11 @@ public:
 private:
     friend class NavPathSource;
     struct Mesh;  // the library's mesh, query and buffers
+    // FindPath once both ends are snapped (polygons and points, `goal` the unsnapped end);
+    // with maxCorners > 0 the string pulling stops after that many corners.
+    NavPathStatus Search(std::uint64_t startPoly, const float* startPt, std::uint64_t goalPoly,
+                         const float* goalPt, const float* goal, std::vector<Vec3>& corners,
+                         int maxCorners) const;
     std::unique_ptr<Mesh> _mesh;
     std::uint64_t _version = 0;
     double _lastBakeMs = 0.0;
