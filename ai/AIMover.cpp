@@ -71,6 +71,33 @@ platform::Vec3 AIMover::GetDirectionToNextWaypointInCalculatedPath(
     return platform::NormalizedOrZero(corners[1] - GetTransform().Position());
 }
 
+AIMover::PathQueries AIMover::CalculatePaths() const {
+    PathQueries queries;
+    if (_agent) {
+        queries._agent = _agent;
+        queries._source = _agent->PathsFromHere();
+    }
+    return queries;
+}
+
+float AIMover::PathQueries::GetPathLength(const platform::Vec3& destination) const {
+    if (_agent) _agent->CalculatePath(_source, destination, _corners);
+    else _corners.clear();
+    float length = 0.0f;
+    for (std::size_t i = 1; i < _corners.size(); ++i)
+        length += platform::Distance(_corners[i - 1], _corners[i]);
+    return length;
+}
+
+platform::Vec3 AIMover::PathQueries::GetDirectionToNextWaypointInCalculatedPath(
+    const platform::Vec3& destination) const {
+    // Only the second corner matters: the string pulling stops there.
+    if (_agent) _agent->CalculatePath(_source, destination, _corners, 2);
+    else _corners.clear();
+    if (_corners.size() < 2) return platform::Vec3(0.0f);
+    return platform::NormalizedOrZero(_corners[1] - _source.From());
+}
+
 void AIMover::StopMoving() {
     if (_agent) _agent->ResetPath();
 }

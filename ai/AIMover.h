@@ -2,10 +2,13 @@
 // Drives a ghost's navigation agent at the speed of its movement type, answers two path
 // queries for the state machine, leans the ghost's body forward while it travels and plays
 // its movement and trail effects meanwhile.
+#include <vector>
+
 #include "ai/MovementType.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/navigation/NavigationWorld.h"
 
 namespace platform {
 class NavAgent;
@@ -41,6 +44,24 @@ public:
     // zero vector when that path has fewer than two corners.
     platform::Vec3 GetDirectionToNextWaypointInCalculatedPath(
         const platform::Vec3& destination) const;
+
+    // The two path queries above for many destinations from where the ghost stands now, at
+    // the cost of one search over the mesh; while the ghost does not move, the answers are
+    // those of the queries above.
+    class PathQueries {
+    public:
+        float GetPathLength(const platform::Vec3& destination) const;
+        platform::Vec3 GetDirectionToNextWaypointInCalculatedPath(
+            const platform::Vec3& destination) const;
+
+    private:
+        friend class AIMover;
+        const platform::NavAgent* _agent = nullptr;
+        platform::NavPathSource _source;
+        mutable std::vector<platform::Vec3> _corners;
+    };
+    PathQueries CalculatePaths() const;
+
     // Drops the agent's path: the ghost stops where it is.
     void StopMoving();
 

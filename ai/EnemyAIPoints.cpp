@@ -72,10 +72,12 @@ platform::Vec3 EnemyAI::GetRandomPoint(const std::vector<platform::Vec3>& map) {
     _workingList.assign(map.begin(), map.end());
     const float a = std::sqrt(static_cast<float>(map.size()));
 
-    // The path to the player does not change within one choice: it is computed once.
+    // The ghost stands still within one choice: one search from it serves every candidate,
+    // and the path to the player is computed once.
+    const AIMover::PathQueries paths = _pathMover->CalculatePaths();
     const bool chased = static_cast<bool>(_player);
     const platform::Vec3 playerAt = chased ? _player->Position() : self;
-    const bool playerFar = chased && _pathMover->GetPathLength(playerAt) > kFarPlayerPathLength;
+    const bool playerFar = chased && paths.GetPathLength(playerAt) > kFarPlayerPathLength;
 
     while (!_workingList.empty()) {
         const int k = platform::Random::Range(0, static_cast<int>(_workingList.size()));
@@ -85,11 +87,11 @@ platform::Vec3 EnemyAI::GetRandomPoint(const std::vector<platform::Vec3>& map) {
 
         bool accept;
         if (!chased) {
-            accept = _pathMover->GetPathLength(p) < 2.0f * a;
+            accept = paths.GetPathLength(p) < 2.0f * a;
         } else if (playerFar) {
             accept = true;
         } else {
-            const platform::Vec3 d = _pathMover->GetDirectionToNextWaypointInCalculatedPath(p);
+            const platform::Vec3 d = paths.GetDirectionToNextWaypointInCalculatedPath(p);
             accept = d != platform::Vec3(0.0f) &&
                      !IsDirectionToPlayerEqualToCompareDirection(playerAt, d);
         }

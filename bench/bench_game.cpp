@@ -1,8 +1,10 @@
 // Headless game speed: the real frame loop (the frame driver the game's --headless run uses)
 // playing a level with a player who walks the maze, as a multiple of real time. The level start
 // (load and first frame) is not timed; every later frame, physics step and pointer poll is.
-// Counters: x_real_time (game seconds per wall second), us_per_frame, and cells_per_run (cells
-// of the walk the player reached, to show he walked rather than stood against a wall).
+// Counters: x_real_time (game seconds per wall second), us_per_frame, cells_per_run (cells
+// of the walk the player reached, to show he walked rather than stood against a wall), and
+// caught_share (the share of runs in which the ghosts chased him down). Nothing is drawn, as
+// in the game's headless run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include "maze/MazeGenerator.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ScreenOutput.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Faults.h"
 #include "platform/data/SceneLoader.h"
@@ -148,10 +151,14 @@ void BM_HeadlessGame(benchmark::State& state) {
     double wall = 0.0;       // wall seconds they took
     long long frames = 0;
     long long cells = 0;     // tour cells the player reached: he walked, not stood
+    long long caught = 0;    // runs in which a ghost caught the player
     for (auto _ : state) {
         state.PauseTiming();
         platform::Prefs::ClearMemory();
         auto scene = std::make_unique<platform::Scene>();
+        // As in the game's headless run: nothing is drawn, so work that only feeds the screen
+        // (the ghosts' view fans, particles) is skipped.
+        scene->SetService(std::make_shared<platform::ScreenOutput>(false));
         platform::Faults faults;
         if (!loader.LoadText(text, "level.json", *scene, options, faults)) {
             state.SkipWithError(faults.Format().c_str());
@@ -177,6 +184,7 @@ void BM_HeadlessGame(benchmark::State& state) {
 
         state.PauseTiming();
         cells += walker.CellsReached();
+        if (!scene->FindWithTag("Player")) ++caught;  // a ghost chased him down
         simulated += scene->GetClock().TimePrecise() - startTime;
         scene.reset();
         state.ResumeTiming();
@@ -186,6 +194,8 @@ void BM_HeadlessGame(benchmark::State& state) {
         state.counters["us_per_frame"] = wall / static_cast<double>(frames) * 1e6;
         state.counters["cells_per_run"] =
             static_cast<double>(cells) / static_cast<double>(state.iterations());
+        state.counters["caught_share"] =
+            static_cast<double>(caught) / static_cast<double>(state.iterations());
     }
 }
 BENCHMARK(BM_HeadlessGame)

@@ -41,14 +41,22 @@ constexpr float kFanMargin = 0.45f;
 constexpr float kScentMargin = 0.5f;
 constexpr float kBodyDanger = 1.2f;  // this close to a ghost is always dangerous
 constexpr float kMarginDanger = 0.3f;
-constexpr float kApproachDanger = 2.5f;  // around a ghost walking towards the player  // the danger of the margins alone
+constexpr float kApproachDanger = 2.5f;  // around a ghost walking towards the player
+// A refuge is at least this far (world units) from every ghost that still guards its book.
+constexpr float kRefugeDistance = 3.0f;
+// Standing closer than this to a ghost for this long (s) without catching it, the bot steps
+// this far back for this long (s) and comes again.
+constexpr float kOnPreyDistance = 0.6f;
+constexpr double kOnPreySeconds = 1.0;
+constexpr float kBackOffDistance = 1.5f;
+constexpr double kBackOffSeconds = 0.8;  // the danger of the margins alone
 // After waiting in vain the bot goes on for this long (s) without stopping or turning back,
 // so that it does not dither at the edge of a fan that stays put.
 constexpr double kCommitSeconds = 2.5;
 // A watched cell costs this much more than a free one while the books are taken.
 constexpr float kCollectDangerWeight = 25.0f;
 // The longest the bot stands still for a watched cell ahead before it goes anyway (s).
-constexpr double kMaxWaitSeconds = 4.0;
+constexpr double kMaxWaitSeconds = 8.0;
 
 float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -253,6 +261,11 @@ bool Bot::Flee(platform::Scene& scene, const Vec3& from, int here, Vec2& heading
     int refuge = -1;
     for (std::size_t i = 0; i < _cells.size(); ++i) {
         if (_danger[i] > 0.0f || _cost[i] == std::numeric_limits<float>::max()) continue;
+        bool farEnough = true;
+        for (const GhostView& g : _ghosts) {
+            if (!g.bookTaken && Flat(g.position, _cells[i]) < kRefugeDistance) farEnough = false;
+        }
+        if (!farEnough) continue;
         if (refuge < 0 || _cost[i] < _cost[refuge]) refuge = static_cast<int>(i);
     }
     if (refuge < 0) return false;
@@ -354,6 +367,29 @@ Bot::Plan Bot::HuntGhosts(platform::Scene& scene, const Vec3& from, Vec2& headin
         }
     }
     if (!prey) return Plan::Wait;
+    // A ghost that walked into the player while a catch could not start stays uncaught until
+    // it comes in again: when the bot has stood on it a while without catching it, it steps
+    // back and comes again.
+    const float apart = Flat(prey->position, from);
+    if (_now < _backOffUntil) {
+        Vec3 away = from - prey->position;
+        away.y = 0.0f;
+        const float length = std::hypot(away.x, away.z);
+        if (length > 1e-3f) {
+            return HeadTowards(scene, from, from + away * (kBackOffDistance / length), heading)
+                       ? Plan::Walk
+                       : Plan::Wait;
+        }
+    }
+    if (apart < kOnPreyDistance) {
+        if (_onPreySince < 0.0) _onPreySince = _now;
+        if (_now - _onPreySince > kOnPreySeconds) {
+            _backOffUntil = _now + kBackOffSeconds;
+            _onPreySince = -1.0;
+        }
+    } else {
+        _onPreySince = -1.0;
+    }
     Route(here, CellOf(prey->position), 0.0f, _route);
     const Vec3 aim = _route.size() <= 2 ? prey->position : _cells[_route[1]];
     return HeadTowards(scene, from, aim, heading) ? Plan::Walk : Plan::Wait;
@@ -461,6 +497,8 @@ void Bot::AfterReload(platform::Scene& scene) {
     _releaseFrames = 0;
     _waitingSince = -1.0;
     _committedUntil = -1.0;
+    _onPreySince = -1.0;
+    _backOffUntil = -1.0;
     _cells.clear();
     _lastGhostPositions.clear();
     _open.clear();

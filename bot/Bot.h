@@ -71,8 +71,10 @@ private:
     // costing 1 plus `dangerWeight` times its danger. Empty when `to` cannot be reached; with
     // `to` < 0 it only leaves every reachable cell's cost in _cost.
     void Route(int from, int to, float dangerWeight, std::vector<int>& route);
-    // The heading towards the nearest unwatched cell; false when there is none.
-    bool Flee(platform::Scene& scene, const platform::Vec3& from, int here, platform::Vec2& heading);
+    // The heading towards the nearest unwatched cell well away from the ghosts that still
+    // guard their books; false when there is none.
+    bool Flee(platform::Scene& scene, const platform::Vec3& from, int here,
+              platform::Vec2& heading);
     Plan CollectBooks(platform::Scene& scene, const platform::Vec3& from, platform::Vec2& heading);
     Plan HuntGhosts(platform::Scene& scene, const platform::Vec3& from, platform::Vec2& heading);
     // The heading from `from` along the navigation path to `to`, looking a little ahead.
@@ -102,6 +104,8 @@ private:
     // Since when the bot stands still for a watched cell ahead; it goes anyway after a while.
     double _waitingSince = -1.0;
     double _committedUntil = -1.0;  // until then it neither waits nor flees
+    double _onPreySince = -1.0;     // since when it stands on the hunted ghost
+    double _backOffUntil = -1.0;    // until then it steps back from the hunted ghost
     double _now = 0.0;
 
     // The maze's cells as the screen shows them: centres and which neighbours are open.

@@ -73,6 +73,23 @@ bool NavAgent::CalculatePath(const Vec3& target, std::vector<Vec3>& corners) con
     return true;
 }
 
+NavPathSource NavAgent::PathsFromHere() const {
+    const NavigationWorld* world = GetScene().FindService<NavigationWorld>();
+    return world ? world->PathsFrom(GetTransform().Position()) : NavPathSource{};
+}
+
+bool NavAgent::CalculatePath(const NavPathSource& source, const Vec3& target,
+                             std::vector<Vec3>& corners, int maxCorners) const {
+    if (source.FindPath(target, corners, maxCorners) == NavPathStatus::None || corners.empty()) {
+        corners.clear();
+        return false;
+    }
+    const Vec3 position = source.From();
+    corners.front() = position;
+    for (std::size_t i = 1; i < corners.size(); ++i) corners[i].y = position.y;
+    return true;
+}
+
 void NavAgent::ResetPath() {
     _hasPath = false;
     _corners.clear();

@@ -11,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
+#include "platform/navigation/NavigationWorld.h"
 
 namespace platform {
 
@@ -35,6 +36,13 @@ public:
     // position, last the end; a partial path counts), leaving the agent's own path and
     // destination untouched. False with `corners` empty when no path can be computed.
     bool CalculatePath(const Vec3& target, std::vector<Vec3>& corners) const;
+    // Prepares CalculatePath from where the agent stands now to many targets (NavPathSource);
+    // without a navigation world the source answers no path.
+    NavPathSource PathsFromHere() const;
+    // CalculatePath(target, corners) from the position `source` was prepared at; with
+    // maxCorners > 0 only the first maxCorners corners.
+    bool CalculatePath(const NavPathSource& source, const Vec3& target,
+                       std::vector<Vec3>& corners, int maxCorners = 0) const;
     // Drops the path; the agent stops where it is.
     void ResetPath();
     // The current path: first the agent's position, then the corners still ahead, last the

@@ -223,7 +223,80 @@ struct NavigationWorld::Mesh {
     // Reused by every query; sized once per bake so a query never allocates.
     std::vector<dtPolyRef> path;
     std::vector<float> straight;
+    // Per link of the tile: the link crosses a bridge of the polygon graph, an edge that lies on
+    // no cycle, so every corridor between its two sides goes through it.
+    std::vector<unsigned char> bridge;
+
+    const dtMeshTile* Tile() const { return static_cast<const dtNavMesh&>(*navMesh).getTile(0); }
+    // Index of a walkable polygon of the tile, or -1.
+    int IndexOf(dtPolyRef ref) const {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (ref == 0 || dtStatusFailed(navMesh->getTileAndPolyByRef(ref, &tile, &poly))) return -1;
+        if (tile != Tile()) return -1;
+        // The filter's own test, inline: the library keeps it out of line.
+        if (!(poly->flags & filter.getIncludeFlags()) || (poly->flags & filter.getExcludeFlags()))
+            return -1;
+        return static_cast<int>(navMesh->decodePolyIdPoly(ref));
+    }
+    void FindBridges();
 };
+
+// Tarjan's bridge search over the walkable polygons, without recursion. A tree edge is skipped
+// once on the way back to the parent, so a second link between the same two polygons makes a
+// cycle, as it should.
+void NavigationWorld::Mesh::FindBridges() {
+    const dtMeshTile* tile = Tile();
+    const int n = tile->header->polyCount;
+    bridge.assign(static_cast<std::size_t>(tile->header->maxLinkCount), 0);
+    std::vector<int> disc(n, -1), low(n, 0), parent(n, -1);
+    std::vector<unsigned int> next(n, DT_NULL_LINK);
+    std::vector<unsigned char> parentSkipped(n, 0), parentBridge(n, 0);
+    const dtPolyRef base = navMesh->getPolyRefBase(tile);
+    std::vector<int> stack;
+    int time = 0;
+    for (int root = 0; root < n; ++root) {
+        if (disc[root] >= 0 || IndexOf(base | static_cast<dtPolyRef>(root)) < 0) continue;
+        disc[root] = low[root] = time++;
+        next[root] = tile->polys[root].firstLink;
+        stack.push_back(root);
+        while (!stack.empty()) {
+            const int u = stack.back();
+            const unsigned int li = next[u];
+            if (li == DT_NULL_LINK) {
+                stack.pop_back();
+                const int p = parent[u];
+                if (p >= 0) {
+                    low[p] = std::min(low[p], low[u]);
+                    parentBridge[u] = low[u] > disc[p];
+                }
+                continue;
+            }
+            next[u] = tile->links[li].next;
+            const int v = IndexOf(tile->links[li].ref);
+            if (v < 0) continue;
+            if (v == parent[u] && !parentSkipped[u]) {
+                parentSkipped[u] = 1;
+                continue;
+            }
+            if (disc[v] < 0) {
+                parent[v] = u;
+                disc[v] = low[v] = time++;
+                next[v] = tile->polys[v].firstLink;
+                stack.push_back(v);
+            } else {
+                low[u] = std::min(low[u], disc[v]);
+            }
+        }
+    }
+    for (int u = 0; u < n; ++u) {
+        for (unsigned int li = tile->polys[u].firstLink; li != DT_NULL_LINK; li = tile->links[li].next) {
+            const int v = IndexOf(tile->links[li].ref);
+            if (v < 0) continue;
+            bridge[li] = (parent[v] == u && parentBridge[v]) || (parent[u] == v && parentBridge[u]);
+        }
+    }
+}
 
 NavigationWorld::NavigationWorld(Scene&) {}
 NavigationWorld::~NavigationWorld() = default;
@@ -395,6 +468,7 @@ bool NavigationWorld::Bake(const std::vector<NavObstacleBox>& obstacles,
     mesh->snapHeight = std::max(1.0f, s.agentHeight);
     mesh->path.resize(static_cast<std::size_t>(nodes));
     mesh->straight.resize(static_cast<std::size_t>(nodes + 4) * 3);
+    mesh->FindBridges();
 
     _mesh = std::move(mesh);
     ++_version;
@@ -438,7 +512,16 @@ NavPathStatus NavigationWorld::FindPath(const Vec3& from, const Vec3& to,
     if (startRef == 0) return NavPathStatus::None;
     const dtPolyRef goalRef = Snap(*m.query, m.filter, goal, m.snapHeight, goalPt);
     if (goalRef == 0) return NavPathStatus::None;
+    return Search(startRef, startPt, goalRef, goalPt, goal, corners, 0);
+}
 
+NavPathStatus NavigationWorld::Search(std::uint64_t startPoly, const float* startPt,
+                                      std::uint64_t goalPoly, const float* goalPt,
+                                      const float* goal, std::vector<Vec3>& corners,
+                                      int maxCorners) const {
+    Mesh& m = *_mesh;
+    const auto startRef = static_cast<dtPolyRef>(startPoly);
+    const auto goalRef = static_cast<dtPolyRef>(goalPoly);
     int count = 0;
     const dtStatus found = m.query->findPath(startRef, goalRef, startPt, goalPt, &m.filter,
                                              m.path.data(), &count, static_cast<int>(m.path.size()));
@@ -477,12 +560,101 @@ NavPathStatus NavigationWorld::FindPath(const Vec3& from, const Vec3& to,
     }
 
     int straightCount = 0;
-    const int maxStraight = static_cast<int>(m.straight.size() / 3);
+    int maxStraight = static_cast<int>(m.straight.size() / 3);
+    if (maxCorners > 0) maxStraight = std::min(maxStraight, maxCorners);
     const dtStatus straight = m.query->findStraightPath(startPt, endPt, m.path.data(), count,
                                                         m.straight.data(), nullptr, nullptr,
                                                         &straightCount, maxStraight);
     if (dtStatusFailed(straight) || straightCount <= 0) return NavPathStatus::None;
-    if (dtStatusDetail(straight, DT_BUFFER_TOO_SMALL)) complete = false;
+    // A path cut short on purpose is still complete.
+    if (maxCorners <= 0 && dtStatusDetail(straight, DT_BUFFER_TOO_SMALL)) complete = false;
+    corners.reserve(static_cast<std::size_t>(straightCount));
+    for (int i = 0; i < straightCount; ++i) {
+        corners.emplace_back(m.straight[i * 3], m.floorHeight, m.straight[i * 3 + 2]);
+    }
+    return complete ? NavPathStatus::Complete : NavPathStatus::Partial;
+}
+
+NavPathSource NavigationWorld::PathsFrom(const Vec3& from) const {
+    NavPathSource source;
+    source._world = this;
+    source._version = _version;
+    source._from = from;
+    if (!_mesh) return source;
+    const Mesh& m = *_mesh;
+    const float start[3] = {from.x, m.floorHeight, from.z};
+    const dtPolyRef startRef = Snap(*m.query, m.filter, start, m.snapHeight, source._startPt);
+    const int first = m.IndexOf(startRef);
+    if (first < 0) return source;
+    source._startRef = startRef;
+
+    // Breadth first over the walkable polygons. Which tree it grows does not matter: a goal
+    // whose corridor crosses only bridges has that corridor alone, and any other goal is
+    // searched on its own.
+    const dtMeshTile* tile = m.Tile();
+    const int n = tile->header->polyCount;
+    source._parent.assign(static_cast<std::size_t>(n), -2);
+    source._onlyCorridor.assign(static_cast<std::size_t>(n), 0);
+    source._parent[first] = -1;
+    source._onlyCorridor[first] = 1;
+    std::vector<int> queue{first};
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const int u = queue[head];
+        for (unsigned int li = tile->polys[u].firstLink; li != DT_NULL_LINK; li = tile->links[li].next) {
+            const int v = m.IndexOf(tile->links[li].ref);
+            if (v < 0 || source._parent[v] != -2) continue;
+            source._parent[v] = u;
+            source._onlyCorridor[v] = source._onlyCorridor[u] && m.bridge[li];
+            queue.push_back(v);
+        }
+    }
+    return source;
+}
+
+NavPathStatus NavPathSource::OwnSearch(const Vec3& to, std::vector<Vec3>& corners,
+                                       int maxCorners) const {
+    ++_ownSearches;
+    const NavPathStatus status = _world->FindPath(_from, to, corners);
+    if (maxCorners > 0 && corners.size() > static_cast<std::size_t>(maxCorners))
+        corners.resize(static_cast<std::size_t>(maxCorners));
+    return status;
+}
+
+NavPathStatus NavPathSource::FindPath(const Vec3& to, std::vector<Vec3>& corners,
+                                      int maxCorners) const {
+    corners.clear();
+    if (!_world || !_world->_mesh) return NavPathStatus::None;
+    if (_world->_version != _version) return OwnSearch(to, corners, maxCorners);
+    if (_startRef == 0) return NavPathStatus::None;
+    NavigationWorld::Mesh& m = *_world->_mesh;
+    const float goal[3] = {to.x, m.floorHeight, to.z};
+    float goalPt[3];
+    const dtPolyRef goalRef = Snap(*m.query, m.filter, goal, m.snapHeight, goalPt);
+    if (goalRef == 0) return NavPathStatus::None;
+    const int last = m.IndexOf(goalRef);
+    if (last < 0 || _parent[last] == -2 || !_onlyCorridor[last]) {
+        // The start and the goal are snapped already; only the search is its own.
+        ++_ownSearches;
+        return _world->Search(_startRef, _startPt, goalRef, goalPt, goal, corners, maxCorners);
+    }
+
+    // The corridor, from the start to the goal, out of the search's parents.
+    int count = 0;
+    for (int i = last; i >= 0; i = _parent[i]) ++count;
+    if (count > static_cast<int>(m.path.size())) return OwnSearch(to, corners, maxCorners);
+    const dtPolyRef base = m.navMesh->getPolyRefBase(m.Tile());
+    int at = count;
+    for (int i = last; i >= 0; i = _parent[i]) m.path[--at] = base | static_cast<dtPolyRef>(i);
+
+    int straightCount = 0;
+    int maxStraight = static_cast<int>(m.straight.size() / 3);
+    if (maxCorners > 0) maxStraight = std::min(maxStraight, maxCorners);
+    const dtStatus straight = m.query->findStraightPath(_startPt, goalPt, m.path.data(), count,
+                                                        m.straight.data(), nullptr, nullptr,
+                                                        &straightCount, maxStraight);
+    if (dtStatusFailed(straight) || straightCount <= 0) return NavPathStatus::None;
+    // A path cut short on purpose is still complete.
+    const bool complete = maxCorners > 0 || !dtStatusDetail(straight, DT_BUFFER_TOO_SMALL);
     corners.reserve(static_cast<std::size_t>(straightCount));
     for (int i = 0; i < straightCount; ++i) {
         corners.emplace_back(m.straight[i * 3], m.floorHeight, m.straight[i * 3 + 2]);

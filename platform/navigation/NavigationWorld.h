@@ -39,6 +39,40 @@ enum class NavPathStatus {
     Complete,  // the path reaches the goal (its nearest point on the mesh)
 };
 
+class NavigationWorld;
+
+// Paths from one start to many goals (NavigationWorld::PathsFrom): one search from the start
+// over the whole mesh, then each goal costs its snap and its string pulling. Every answer
+// equals NavigationWorld::FindPath from the same start. Where the mesh offers more than one
+// corridor to a goal, or the goal is not reached, that goal gets a search of its own, so a
+// choice between corridors is always made the same way. Use it while the world lives; after a
+// re-bake every goal gets a search of its own on the new mesh.
+class NavPathSource {
+public:
+    NavPathSource() = default;
+    // FindPath(from, to, corners). With maxCorners > 0 only the first maxCorners corners are
+    // built (the string pulling stops there); the status is that of the whole path.
+    NavPathStatus FindPath(const Vec3& to, std::vector<Vec3>& corners, int maxCorners = 0) const;
+    const Vec3& From() const { return _from; }
+    // Goals answered so far that needed a search of their own (tests and the benchmark).
+    int OwnSearches() const { return _ownSearches; }
+
+private:
+    friend class NavigationWorld;
+    NavPathStatus OwnSearch(const Vec3& to, std::vector<Vec3>& corners, int maxCorners) const;
+
+    const NavigationWorld* _world = nullptr;
+    std::uint64_t _version = 0;
+    Vec3 _from{0.0f};
+    std::uint64_t _startRef = 0;  // 0: the start is off the mesh
+    float _startPt[3] = {0.0f, 0.0f, 0.0f};
+    // Per polygon: its parent in the search (-1 for the start, -2 when not reached), and
+    // whether the corridor from the start to it is the mesh's only one.
+    std::vector<int> _parent;
+    std::vector<unsigned char> _onlyCorridor;
+    mutable int _ownSearches = 0;
+};
+
 class NavigationWorld : public SceneSystem {
 public:
     explicit NavigationWorld(Scene& scene);
@@ -67,6 +101,9 @@ public:
     // Same, telling a complete path from a partial one.
     NavPathStatus FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
 
+    // Prepares FindPath from `from` to many goals; see NavPathSource.
+    NavPathSource PathsFrom(const Vec3& from) const;
+
     // The point of the mesh nearest to `point` within `searchRadius` (world units,
     // horizontally and vertically), or none.
     std::optional<Vec3> NearestPoint(const Vec3& point, float searchRadius) const;
@@ -74,7 +111,13 @@ public:
     void BeforeReload(Scene&) override { Clear(); }
 
 private:
+    friend class NavPathSource;
     struct Mesh;  // the library's mesh, query and buffers
+    // FindPath once both ends are snapped (polygons and points, `goal` the unsnapped end);
+    // with maxCorners > 0 the string pulling stops after that many corners.
+    NavPathStatus Search(std::uint64_t startPoly, const float* startPt, std::uint64_t goalPoly,
+                         const float* goalPt, const float* goal, std::vector<Vec3>& corners,
+                         int maxCorners) const;
     std::unique_ptr<Mesh> _mesh;
     std::uint64_t _version = 0;
     double _lastBakeMs = 0.0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ai/AIAttack.h"
+#include "ai/FlairArea.h"
 #include "ai/BrainFixture.h"
 
 namespace {
@@ -355,6 +356,85 @@ TEST(EnemyAIStages, AChasingGhostCatchesThePlayerInRangeAndStops) {
     EXPECT_FALSE(b.ai().Enabled());
     EXPECT_FALSE(b.g.mover->isMoving()) << "the ghost stays where it caught";
     EXPECT_FALSE(b.symbols->Object().ActiveSelf()) << "the symbols hide with the brain";
+}
+
+TEST(EnemyAIStages, ASightingWhileCalmingInChaseWaitsForSearchThenEscalatesFromThere) {
+    BrainScene b;
+    game::AIOptions::EnemyChaseSpeed = 0.0f;
+    b.Run();
+    b.ai().CurrentState = AIStates::chase;
+    b.probe().SeeSmthSuspicious() = true;
+    b.probe().Player() = &b.PlayerTransform();
+    b.Steps(1);  // lost: calming from chase, 4 s
+    b.Seconds(1.0f);
+    b.See(true);
+    b.Seconds(2.8f);
+    EXPECT_EQ(b.State(), AIStates::chase);
+    EXPECT_EQ(b.Count("seen"), 0) << "no sighting is registered in chase";
+    b.Seconds(0.4f);
+    EXPECT_EQ(b.State(), AIStates::search);
+    EXPECT_EQ(b.Count("seen"), 1) << "the step after the drop to search";
+    b.Seconds(0.8f);
+    EXPECT_EQ(b.State(), AIStates::search);
+    b.Seconds(0.3f);
+    EXPECT_EQ(b.State(), AIStates::chase) << "the escalation from search waits 1 s";
+}
+
+// A ghost looking around in aggressive patrol whose book is taken: in escape mode patrol means
+// travelling, so once the look-around ends and it stands, it looks around again and turns idle.
+TEST(EnemyAIStages, ATakenBookTurnsTheGhostToEscapeModeInTheNextStep) {
+    BrainScene b;
+    b.Run();
+    b.ai().PatrolArea = std::vector<Vec3>(9, Vec3(3, 0, 1));
+    b.ai().CurrentState = AIStates::patrol;
+    auto probe = b.probe();
+    probe.DisableLooking() = false;
+    probe.LookAroundDuration() = 0.5f;
+    probe.StartLookAround(0.5f);
+    ASSERT_TRUE(probe.LookAround());
+    b.g.unit->Books.clear();
+    b.Steps(1);
+    EXPECT_EQ(b.State(), AIStates::patrol) << "its look-around still runs";
+    b.Seconds(3.0f);
+    bool patrolToIdle = false;
+    for (const auto& e : b.s.Log())
+        patrolToIdle |= e.kind == "stage" && std::get<std::string>(e.fields[1].value) == "patrol" &&
+                        std::get<std::string>(e.fields[2].value) == "idle";
+    EXPECT_TRUE(patrolToIdle) << "escape patrol, standing: a new look-around, then idle";
+}
+
+TEST(EnemyAIStages, AnEscapingGhostKeepsRunningUntilCalmOnlyWithRunawayTillCalm) {
+    for (bool tillCalm : {true, false}) {
+        SCOPED_TRACE(tillCalm ? "runaway till calm" : "not");
+        BrainScene b(Mode(false));
+        game::AIOptions::RunawayTillCalm = tillCalm;
+        b.Run();
+        b.ai().CurrentState = AIStates::search;
+        b.probe().RunningAway() = true;
+        b.fow->LastPlayerPosition = Vec3(4, 0, 1);  // to the side: a turn is needed
+        b.Steps(1);
+        EXPECT_EQ(b.g.mover->MovementType == game::MovementType::Escape, tillCalm)
+            << "keep running sets the escape speed";
+        EXPECT_EQ(static_cast<bool>(b.probe().RotateTo()), !tillCalm)
+            << "otherwise it turns to the last known position";
+        EXPECT_EQ(b.Symbol(), tillCalm ? "search" : "idle") << "running shows the search symbols";
+    }
+}
+
+TEST(EnemyAIStages, ADestroyedGhostNoLongerListensToItsBookOrItsScent) {
+    BrainScene b;
+    platform::SceneObject& scent = b.s.scene.CreateObject("scent");
+    auto& flair = scent.AddComponent<game::FlairArea>();
+    testing_support::FieldSetter().Ref("_flair", &scent).ApplyTo(b.ai());
+    b.Run();
+    ASSERT_EQ(b.vanishing->OnBookDissapearing.SubscriberCount(), 1u);
+    ASSERT_EQ(flair.OnSense.SubscriberCount(), 1u);
+    b.s.scene.Destroy(*b.g.object);
+    b.Steps(1);
+    EXPECT_EQ(b.vanishing->OnBookDissapearing.SubscriberCount(), 0u);
+    EXPECT_EQ(flair.OnSense.SubscriberCount(), 0u);
+    b.vanishing->OnBookDissapearing.Raise(*b.vanishing);  // the book outlives its ghost
+    flair.OnSense.Raise(b.PlayerTransform());
 }
 
 TEST(EnemyAIStages, EveryStageChangeIsLoggedWithItsEnds) {
