@@ -153,9 +153,10 @@ int Game::Start() {
         _scene->SetService(std::move(log));
     }
     // Installed before the pointer exists, so its feeds reach the game in the same frame.
-    // Headless, the run ends a while after the level was won or lost.
+    // With --levels, the run ends a while after the last of them was won or lost.
     if (_options.bot) {
-        _scene->SetService(std::make_shared<bot::Bot>(_options.headless ? kBotLingerSeconds : -1.0));
+        _scene->SetService(std::make_shared<bot::Bot>(
+            _options.botLevels > 0 ? kBotLingerSeconds : -1.0, _options.botLevels));
     }
     // The maze bakes its mesh as the level starts; a level nobody can walk is refused like
     // refused scene data (the bake said why). Until the bake, what the level stores is held

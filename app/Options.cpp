@@ -33,8 +33,10 @@ const OptionInfo kOptionInfos[] = {
     {"--events", "FILE", "append each logged event to FILE as one JSON line the moment it happens"},
     {"--input", "FILE", "pointer script to play (format: docs/pointer-script.md)"},
     {"--bot", nullptr,
-     "let the autopilot play through the pointer: it takes every book, then catches the ghosts "
-     "(headless, the run ends 5 s after the level is won or lost)"},
+     "let the autopilot play through the pointer: it starts play, takes every book, catches the "
+     "ghosts and taps the end screen on to the next level"},
+    {"--levels", "N", "with --bot: stop after N levels won or lost (the run then ends 5 s later); "
+                      "default: level after level"},
     {"--debug-overlay", nullptr,
      "show the debug overlay from the start (F2 toggles it): per ghost its stage and movement, "
      "path, scent and patrol points, and the player's view cone"},
@@ -189,6 +191,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
             options.bot = true;
         } else if (name == "--debug-overlay") {
             options.debugOverlay = true;
+        } else if (name == "--levels") {
+            IntResult n = ParseInt(value);
+            if (!n.value || *n.value < 1) return badInt(n, "a whole number >= 1");
+            options.botLevels = *n.value;
         } else if (name == "--frames" || name == "--at-frame") {
             IntResult n = ParseInt(value);
             if (!n.value || *n.value < 0) {
@@ -245,6 +251,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
     }
     if (options.headless && options.atFrame) {
         return bad("--at-frame: no screenshot is taken with --headless; run without --headless");
+    }
+    if (options.botLevels > 0 && !options.bot) {
+        return bad("--levels: only the autopilot plays a number of levels; add --bot");
     }
     if (options.atFrame && options.frames && *options.atFrame > *options.frames) {
         return bad("--at-frame " + std::to_string(*options.atFrame) + " is after the last of the " +

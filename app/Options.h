@@ -23,6 +23,7 @@ struct Options {
     std::string dumpPath;            // empty: no dump
     std::string eventsPath;          // empty: events are not streamed
     bool bot = false;                // the autopilot plays through the pointer
+    int botLevels = 0;               // --levels: levels the autopilot plays; 0 = level after level
     bool debugOverlay = false;       // the debug overlay is shown from the start (F2 toggles)
     // In command-line order; --seed N stands here as MazeOptionsLoader._seedNumber=N.
     std::vector<platform::FieldOverride> overrides;

@@ -9,6 +9,9 @@
 #include "platform/core/SceneObject.h"
 #include "platform/input/Pointer.h"
 #include "platform/navigation/NavigationWorld.h"
+#include "platform/ui/WidgetRect.h"
+#include "screens/LoadLevelButton.h"
+#include "screens/ScreenButtons.h"
 #include "units/Book.h"
 #include "units/UnitInfo.h"
 #include "world/MapGrid.h"
@@ -33,6 +36,23 @@ constexpr float kSameTarget = 1e-3f;  // world units
 // Standing this close to a book (world units, on the floor) is walking onto it: well inside
 // the reach of a book's pick-up.
 constexpr float kTouchDistance = 0.2f;
+// How long the bot looks at a screen before it taps its button (s): the end screens' appear
+// animation has run by then, as a player would wait for it.
+constexpr double kScreenLookSeconds = 1.0;
+
+// The screen centre of the first shown widget carrying T (active, on a canvas), if any.
+template <class T>
+bool ShownButton(platform::Scene& scene, Vec2& centre) {
+    for (T* button : scene.FindComponents<T>()) {
+        const auto* rect = button->template GetComponent<platform::WidgetRect>();
+        if (!button->IsActiveAndEnabled() || !rect || !rect->GetCanvas()) continue;
+        const platform::Rect onScreen = rect->ScreenRect();
+        if (onScreen.Size().x <= 0.0f || onScreen.Size().y <= 0.0f) continue;
+        centre = onScreen.Centre();
+        return true;
+    }
+    return false;
+}
 // Two neighbouring cells are open to each other when the walk between their centres is at
 // most this many times as long as the straight line.
 constexpr float kOpenDetour = 1.3f;
@@ -405,12 +425,36 @@ void Bot::Finish(platform::Pointer& pointer, double now, bool won) {
     _done = true;
     _won = won;
     _doneTime = now;
+    ++_levelsEnded;
+}
+
+bool Bot::WorkScreens(platform::Scene& scene, platform::Pointer& pointer) {
+    Vec2 button(0.0f);
+    // After its last level the bot leaves the end screen as it is.
+    const bool playsOn = _levels <= 0 || _levelsEnded < _levels;
+    if (!(playsOn && ShownButton<game::LoadLevelButton>(scene, button)) &&
+        !ShownButton<game::ResumeButton>(scene, button)) {
+        _screenSeen = -1.0;
+        _screenTapped = false;
+        return false;
+    }
+    Release(pointer);
+    if (_screenSeen < 0.0) _screenSeen = _now;
+    if (!_screenTapped && _now - _screenSeen >= kScreenLookSeconds) {
+        // A tap: the press and the release reach the button in the same frame.
+        pointer.FeedDown(button);
+        pointer.FeedUp();
+        _screenTapped = true;
+    }
+    return true;
 }
 
 void Bot::BeforeFrame(platform::Scene& scene) {
     _now = scene.GetClock().TimePrecise();
+    if (WorkScreens(scene, scene.Service<platform::Pointer>())) return;
     if (_done) {
-        if (_quitAfterDoneSeconds >= 0.0 && _now - _doneTime >= _quitAfterDoneSeconds) {
+        if (_levels > 0 && _levelsEnded >= _levels && _quitAfterDoneSeconds >= 0.0 &&
+            _now - _doneTime >= _quitAfterDoneSeconds) {
             scene.RequestQuit();
         }
         return;
@@ -461,8 +505,11 @@ void Bot::BeforeFrame(platform::Scene& scene) {
         return;
     }
     if (!_pressed) {
-        // The press point is the screen's centre; the drag from it gives the heading.
-        _pressPoint = Vec2(pointer.ScreenWidth() * 0.5f, pointer.ScreenHeight() * 0.5f);
+        // The press point is the gameplay substrate's centre (the screen's without one); the
+        // first press there starts play, and the drag from it gives the heading.
+        if (!ShownButton<game::SubstrateToActivateGameplay>(scene, _pressPoint)) {
+            _pressPoint = Vec2(pointer.ScreenWidth() * 0.5f, pointer.ScreenHeight() * 0.5f);
+        }
         pointer.FeedDown(_pressPoint);
         _pressed = true;
         _lastProgressPosition = position;
@@ -495,6 +542,8 @@ void Bot::AfterReload(platform::Scene& scene) {
     _hasTarget = false;
     _touched.clear();
     _releaseFrames = 0;
+    _screenSeen = -1.0;
+    _screenTapped = false;
     _waitingSince = -1.0;
     _committedUntil = -1.0;
     _onPreySince = -1.0;

@@ -31,8 +31,10 @@ class Bot : public platform::SceneSystem {
 public:
     // When >= 0, the bot asks the scene to quit this many seconds of game time after the level
     // is over (headless runs end there instead of idling to their last frame); < 0 never.
-    explicit Bot(double quitAfterDoneSeconds = -1.0)
-        : _quitAfterDoneSeconds(quitAfterDoneSeconds) {}
+    // `levels` > 0 ends its play after that many levels: it leaves the last end screen as it is
+    // (and quits after `quitAfterDoneSeconds`, when that is >= 0); 0 plays level after level.
+    explicit Bot(double quitAfterDoneSeconds = -1.0, int levels = 0)
+        : _quitAfterDoneSeconds(quitAfterDoneSeconds), _levels(levels) {}
 
     void BeforeFrame(platform::Scene& scene) override;
     void AfterReload(platform::Scene& scene) override;
@@ -81,9 +83,18 @@ private:
     bool HeadTowards(platform::Scene& scene, const platform::Vec3& from, const platform::Vec3& to,
                      platform::Vec2& heading);
     void Finish(platform::Pointer& pointer, double now, bool won);
+    // Works a screen that waits for a tap (an end screen's load-level button, the pause menu's
+    // resume button) as a player would: lets go, looks for a moment, taps its button. True
+    // while such a screen shows.
+    bool WorkScreens(platform::Scene& scene, platform::Pointer& pointer);
     void Release(platform::Pointer& pointer);
 
     double _quitAfterDoneSeconds;
+    int _levels;
+    int _levelsEnded = 0;
+    // When the screen shown now (an end screen or the pause menu) was first seen; < 0: none.
+    double _screenSeen = -1.0;
+    bool _screenTapped = false;
     bool _done = false;
     bool _won = false;
     double _doneTime = 0.0;

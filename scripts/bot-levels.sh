@@ -34,7 +34,7 @@ trap 'rm -rf "$work"' EXIT
 frames=7500
 play() {
   local level=$1
-  "$game" --headless --bot --dt 0.04 --frames "$frames" --seed "$level" \
+  "$game" --headless --bot --levels 1 --dt 0.04 --frames "$frames" --seed "$level" \
     --store "$work/$level.db" --dump "$work/$level.json" "${extra[@]}" \
     >"$work/$level.out" 2>"$work/$level.err" || true
   local outcome="no dump"

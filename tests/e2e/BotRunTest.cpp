@@ -27,7 +27,8 @@ constexpr int kFrames = 3000;
 // (level 1 on a fresh store). `extra` are further arguments (--set overrides).
 json PlayWithBot(const TempDir& dir, const std::string& seed, const std::string& name,
                  const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {"--headless", "--bot", "--dt", kFrameSeconds, "--frames",
+    std::vector<std::string> args = {"--headless", "--bot", "--levels", "1", "--dt", kFrameSeconds,
+                                     "--frames",
                                      std::to_string(kFrames), "--store", dir / (name + ".db"),
                                      "--dump", name + ".json"};
     if (!seed.empty()) args.insert(args.end(), {"--seed", seed});
@@ -114,7 +115,9 @@ void ExpectPlayerCaught(const json& dump) {
 TEST(BotRun, TakesEveryBookOfTheShippedFirstLevelThenCatchesEveryGhost) {
     TempDir dir;
     json dump = PlayWithBot(dir, "", "level1");
-    EXPECT_EQ(dump.value("level", -1), 1);
+    // The victory advanced the stored level to the next one.
+    EXPECT_EQ(dump.value("level", -1), 2);
+    EXPECT_EQ(dump["store"]["CurrentLevel"], 2);
     ExpectEveryBookTaken(dump);
     ExpectEveryGhostCaught(dump);
     // The last pick-up switched the player to the all-books speeds.
@@ -144,11 +147,13 @@ TEST_P(BotRunOnOtherLevels, EndsWonWithEveryGhostCaughtOrLostWithThePlayerCaught
     TempDir dir;
     const int seed = GetParam();
     json dump = PlayWithBot(dir, std::to_string(seed), "seed" + std::to_string(seed));
-    EXPECT_EQ(dump.value("level", -1), seed);
     ASSERT_TRUE(dump.contains("outcome"));
     if (dump["outcome"] == "lost") {
+        EXPECT_EQ(dump.value("level", -1), seed);
         ExpectPlayerCaught(dump);
     } else {
+        // The victory moved the level number on (a test launch stores nothing).
+        EXPECT_EQ(dump.value("level", -1), seed + 1);
         ExpectEveryBookTaken(dump);
         ExpectEveryGhostCaught(dump);
     }
