@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/effects/ParticleEffect.h"
+#include "platform/render/GlProgram.h"
 
 namespace platform {
 namespace {
@@ -44,43 +45,14 @@ void main() {
 
 constexpr int kFloatsPerParticle = 8;  // centre xyz, size, colour rgba
 
-GLuint Compile(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "renderer: particle shader does not compile: %s\n", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }  // namespace
 
 ParticleDrawer::ParticleDrawer() = default;
 ParticleDrawer::~ParticleDrawer() = default;
 
 bool ParticleDrawer::Initialise() {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) return false;
-    _program = glCreateProgram();
-    glAttachShader(_program, vs);
-    glAttachShader(_program, fs);
-    glLinkProgram(_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(_program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        std::fprintf(stderr, "renderer: particle shader program does not link\n");
-        return false;
-    }
+    _program = BuildGlProgram(kVertexShader, kFragmentShader, "renderer (particles)");
+    if (!_program) return false;
     _uViewProjection = glGetUniformLocation(_program, "uViewProjection");
     _uRight = glGetUniformLocation(_program, "uRight");
     _uUp = glGetUniformLocation(_program, "uUp");

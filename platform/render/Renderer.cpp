@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/SceneObject.h"
+#include "platform/render/GlProgram.h"
 #include "platform/core/Transform.h"
 #include "platform/render/BuiltinShapes.h"
 #include "platform/render/Camera.h"
@@ -101,22 +102,6 @@ struct TransparentItem {
     RuntimeEntry* runtime;
     Instance instance;
 };
-
-GLuint Compile(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "renderer: shader does not compile: %s\n", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 void FillInstance(Instance& out, const Mat4& model, const Material& material) {
     std::copy_n(glm::value_ptr(model), 16, out.model);
@@ -233,23 +218,9 @@ struct Renderer::Impl {
 };
 
 bool Renderer::Impl::Initialise() {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs || !particles.Initialise()) return false;
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(program, sizeof log, nullptr, log);
-        std::fprintf(stderr, "renderer: shader program does not link: %s\n", log);
-        return false;
-    }
+    if (!particles.Initialise()) return false;
+    program = BuildGlProgram(kVertexShader, kFragmentShader, "renderer");
+    if (!program) return false;
     uViewProjection = glGetUniformLocation(program, "uViewProjection");
     uToLight = glGetUniformLocation(program, "uToLight");
     uLightColour = glGetUniformLocation(program, "uLightColour");

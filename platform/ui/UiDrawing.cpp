@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include "platform/input/Pointer.h"
+#include "platform/render/GlProgram.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Visual.h"
 #include "platform/ui/Image.h"
@@ -47,22 +48,6 @@ constexpr int kFloatsPerVertex = 8;  // x y, u v, r g b a
 constexpr std::uint64_t kIdleFramesBeforeFree = 120;
 // Text bitmaps larger than this a side are not drawn (a label that large is a data fault).
 constexpr int kMaxTextBitmapPixels = 4096;
-
-GLuint Compile(GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "ui: shader does not compile: %s\n", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 GLuint MakeTexture(int width, int height, const std::uint8_t* pixels, bool alphaOnly) {
     GLuint id = 0;
@@ -138,21 +123,8 @@ struct UiSystem::Drawing {
 };
 
 bool UiSystem::Drawing::Initialise() {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) return false;
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        std::fprintf(stderr, "ui: shader program does not link\n");
-        return false;
-    }
+    program = BuildGlProgram(kVertexShader, kFragmentShader, "ui");
+    if (!program) return false;
     uScreen = glGetUniformLocation(program, "uScreen");
     uTexture = glGetUniformLocation(program, "uTexture");
     glGenVertexArrays(1, &vao);

@@ -208,22 +208,7 @@ TEST(GameRun, LevelWhoseMeshCannotBeBakedIsRefusedWithThreeAndStoresNothing) {
     EXPECT_EQ(Stored(store, "PlayerCoins"), 4);
 }
 
-namespace {
-
-bool SetImmutable(const std::string& path, bool on) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
-}  // namespace
+using testutil::SetImmutable;
 
 TEST(GameRun, StoreThatCannotBeWrittenExitsWithFourInOneLine) {
     TempDir dir;

@@ -307,23 +307,7 @@ TEST(Store, SetIntsKeepsAllOfItsValuesOrNone) {
     EXPECT_EQ(reopened.store->Get("PlayerCoins"), 4);
 }
 
-namespace {
-
-// Sets or clears the file system's immutable flag; false where that is not permitted.
-bool SetImmutable(const std::string& path, bool on) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
-}  // namespace
+using testutil::SetImmutable;
 
 TEST(Store, StoreThatCannotBeWrittenFailsAtOpen) {
     struct Case {

@@ -1,0 +1,11 @@
+#pragma once
+// Builds an OpenGL shader program from vertex and fragment source with the current context.
+// Returns 0 after printing the compiler's or linker's log to stderr, prefixed with `what` (the
+// drawer's name), when a shader does not compile or the program does not link.
+#include <epoxy/gl.h>
+
+namespace platform {
+
+GLuint BuildGlProgram(const char* vertexSource, const char* fragmentSource, const char* what);
+
+}  // namespace platform
