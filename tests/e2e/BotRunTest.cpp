@@ -123,6 +123,23 @@ TEST(BotRun, TakesEveryBookOfTheShippedFirstLevelThenCatchesEveryGhost) {
     // The last pick-up switched the player to the all-books speeds.
     EXPECT_GT(dump["player"]["moveSpeed"].get<float>(), 1.0f);
 
+    // The victory screen showed half a second after the last catch (within one frame), with the
+    // coins of the attempt, and the next level was stored after it.
+    double lastDeath = -1.0, victoryShown = -1.0, stored = -1.0;
+    int lastWallet = 0;
+    for (const json& e : dump["events"]) {
+        if (e["kind"] == "died") lastDeath = e["t"].get<double>();
+        if (e["kind"] == "coin") lastWallet = e["levelCoins"].get<int>();
+        if (e["kind"] == "screen" && e["name"] == "victory") {
+            victoryShown = e["t"].get<double>();
+            EXPECT_EQ(e["coins"], lastWallet);
+        }
+        if (e["kind"] == "levelStored" && e["level"] == 2) stored = e["t"].get<double>();
+    }
+    EXPECT_GE(victoryShown - lastDeath, 0.5 - 1e-6);
+    EXPECT_LE(victoryShown - lastDeath, 0.5 + std::stod(kFrameSeconds) + 1e-6);
+    EXPECT_GE(stored, victoryShown);
+
     // Every ghost guarded another ghost's book, which names it as its keeper.
     ASSERT_EQ(dump["units"].size(), 4u);
     for (const json& unit : dump["units"]) {
