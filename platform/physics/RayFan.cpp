@@ -62,11 +62,6 @@ void RayFan::Begin(PhysicsWorld& world, const Vec3& origin, float radius, LayerM
     _mask = mask;
     _shapes.clear();
     _everywhere.clear();
-    // A hair wider than the rays reach, so rounding in the overlap test cannot drop a shape
-    // that a full-length ray just touches.
-    const float gather = std::max(radius, 0.0f) * 1.0001f + 1e-4f;
-    world.OverlapSphere(origin, gather, mask, _found, /*includeTriggers=*/false);
-
     bool wedge = false;
     Vec2 edgeFrom(0.0f);
     Vec2 edgeTo(0.0f);
@@ -94,6 +89,29 @@ void RayFan::Begin(PhysicsWorld& world, const Vec3& origin, float radius, LayerM
             edgeTo = FromPseudo(std::fmod(wedgeTo + kTurn, kTurn));
         }
     }
+
+    // The shapes a ray can meet lie in the sphere of the reach. A narrow wedge of flat rays
+    // fits in a smaller circle: the one through the origin and the two ends of its arc,
+    // centred on its axis at reach / (2 cos half-angle), which holds the whole arc. Rays that
+    // leave the plane are then handed to the world's ray cast.
+    Vec3 centre = origin;
+    float gather = std::max(radius, 0.0f);
+    _flatOnly = false;
+    if (wedge) {
+        const Vec2 a = glm::normalize(edgeFrom);
+        const Vec2 b = glm::normalize(edgeTo);
+        const Vec2 axis = glm::normalize(a + b);
+        const float cosHalf = glm::dot(axis, a);
+        if (cosHalf > 0.55f) {
+            _flatOnly = true;
+            gather = gather / (2.0f * cosHalf);
+            centre = origin + Vec3(axis.x, 0.0f, axis.y) * gather;
+        }
+    }
+    // A hair wider, so rounding in the overlap test cannot drop a shape that a full-length
+    // ray just touches.
+    world.OverlapSphere(centre, gather * 1.0001f + 1e-4f, mask, _found, /*includeTriggers=*/false);
+
 
 
     for (int i = 0; i < static_cast<int>(_found.size()); ++i) {
@@ -288,6 +306,7 @@ bool RayFan::Cast(const Vec3& direction, float maxDistance, RaycastHit* hit) {
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !std::isfinite(len)) return false;
     const Vec3 d = direction / len;
+    if (_flatOnly && d.y != 0.0f) return _world->Raycast(_origin, direction, maxDistance, _mask, hit);
 
     float best = maxDistance;
     const Shape* bestShape = nullptr;

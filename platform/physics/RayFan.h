@@ -25,7 +25,8 @@ public:
     // Gathers the colliders for rays from `origin` of length up to `radius` (world units)
     // whose yaw lies in the window from `windowFrom` over `windowSpan` degrees (clockwise seen
     // from above, as yaw turns); a span of 360 or more takes every yaw. Rays outside the
-    // window are still answered, by the world's own ray cast.
+    // window are still answered, by the world's own ray cast, and so are rays that leave the
+    // horizontal plane when the window is narrow (under about 110 degrees).
     void Begin(PhysicsWorld& world, const Vec3& origin, float radius, LayerMask mask,
                float windowFrom = 0.0f, float windowSpan = 360.0f);
     // The nearest hit within maxDistance along `direction` from the origin (normalised here),
@@ -57,6 +58,7 @@ private:
     Vec3 _origin{0.0f};
     float _radius = 0.0f;
     LayerMask _mask;
+    bool _flatOnly = false;  // a narrow window: only horizontal rays are answered from the bins
     std::vector<Collider*> _found;
     std::vector<Shape> _shapes;       // in registration order
     std::vector<std::pair<float, int>> _byNearest;  // (nearest, shape index), ascending
