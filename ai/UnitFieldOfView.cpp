@@ -91,7 +91,7 @@ void UnitFieldOfView::FindVisibleTargets(float viewAngle, float viewRadius, bool
     const platform::Vec3 forward = GetTransform().Forward();
     const platform::Vec3 axis = inFrontView ? forward : -forward;
     for (platform::Collider* collider : _overlaps) {
-        const platform::Transform& target = collider->GetTransform();
+        platform::Transform& target = collider->GetTransform();
         const platform::Vec3 targetPosition = target.Position();
         const platform::Vec3 d = platform::NormalizedOrZero(targetPosition - position);
         if (!(platform::AngleBetween(axis, d) < half)) continue;
@@ -99,7 +99,7 @@ void UnitFieldOfView::FindVisibleTargets(float viewAngle, float viewRadius, bool
         if (_physics->Raycast(position, d, distance, _obstacleMask)) continue;
         const UnitInfo* info = collider->GetComponent<UnitInfo>();
         if (!info || !info->isPlayer) continue;
-        VisiblePlayer = const_cast<platform::Transform*>(&target);
+        VisiblePlayer = &target;
         LastPlayerPosition = targetPosition;
         LastPlayerDirection = target.Forward();
     }
