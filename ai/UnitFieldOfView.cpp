@@ -1,5 +1,6 @@
 #include "ai/UnitFieldOfView.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "books/BookDeactivating.h"
@@ -90,7 +91,7 @@ void UnitFieldOfView::FindVisibleTargets(float viewAngle, float viewRadius, bool
     const platform::Vec3 forward = GetTransform().Forward();
     const platform::Vec3 axis = inFrontView ? forward : -forward;
     for (platform::Collider* collider : _overlaps) {
-        const platform::Transform& target = collider->GetTransform();
+        platform::Transform& target = collider->GetTransform();
         const platform::Vec3 targetPosition = target.Position();
         const platform::Vec3 d = platform::NormalizedOrZero(targetPosition - position);
         if (!(platform::AngleBetween(axis, d) < half)) continue;
@@ -98,7 +99,7 @@ void UnitFieldOfView::FindVisibleTargets(float viewAngle, float viewRadius, bool
         if (_physics->Raycast(position, d, distance, _obstacleMask)) continue;
         const UnitInfo* info = collider->GetComponent<UnitInfo>();
         if (!info || !info->isPlayer) continue;
-        VisiblePlayer = const_cast<platform::Transform*>(&target);
+        VisiblePlayer = &target;
         LastPlayerPosition = targetPosition;
         LastPlayerDirection = target.Forward();
     }
@@ -108,7 +109,9 @@ ViewCastInfo UnitFieldOfView::ViewCast(float globalAngle, float viewRadius) {
     const platform::Vec3 dir = GetDirFromAngle(globalAngle, true);
     const platform::Vec3 origin = GetTransform().Position();
     platform::RaycastHit hit;
-    if (_physics->Raycast(origin, dir, viewRadius, _obstacleMask, &hit)) {
+    const bool hitted = _sweepFan ? _sweepFan->Cast(dir, viewRadius, &hit)
+                                  : _physics->Raycast(origin, dir, viewRadius, _obstacleMask, &hit);
+    if (hitted) {
         return {true, hit.point, hit.distance, globalAngle};
     }
     return {false, origin + dir * viewRadius, viewRadius, globalAngle};
@@ -135,7 +138,9 @@ EdgeInfo UnitFieldOfView::FindEdge(const ViewCastInfo& minViewCast,
     return {pointA, pointB};
 }
 
-void UnitFieldOfView::Sweep(float startAngle, float angle, float radius) {
+void UnitFieldOfView::Sweep(float startAngle, float angle, float radius, platform::RayFan& fan) {
+    fan.Begin(*_physics, GetTransform().Position(), radius, _obstacleMask, startAngle, angle);
+    _sweepFan = &fan;
     // A count that rounds to 0 (or below) casts the one ray at the start angle.
     const int n = std::max(0, platform::RoundToInt(angle * _meshResolution));
     const float step = n > 0 ? angle / static_cast<float>(n) : 0.0f;
@@ -154,13 +159,15 @@ void UnitFieldOfView::Sweep(float startAngle, float angle, float radius) {
         _viewPoints.push_back(cast.Point);
         previous = cast;
     }
+    _sweepFan = nullptr;
 }
 
 void UnitFieldOfView::DrawFieldOfView() {
     _viewPoints.clear();
     const float yaw = GetTransform().EulerAngles().y;
-    Sweep(yaw - _angleOfView * 0.5f, _angleOfView, _rangeOfView);
-    Sweep(yaw + 180.0f - _leftoverAngleOfView * 0.5f, _leftoverAngleOfView, _aroundAreaOfView);
+    Sweep(yaw - _angleOfView * 0.5f, _angleOfView, _rangeOfView, _frontFan);
+    Sweep(yaw + 180.0f - _leftoverAngleOfView * 0.5f, _leftoverAngleOfView, _aroundAreaOfView,
+          _rearFan);
 
     // A triangle fan around the ghost's origin, in the ghost's local space.
     const platform::Mat4 toLocal = GetTransform().WorldToLocal();

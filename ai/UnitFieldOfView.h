@@ -21,6 +21,7 @@
 #include "platform/core/Ref.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/physics/RayFan.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace platform {
@@ -88,8 +89,9 @@ public:
 private:
     void FindVisibleTargets(float viewAngle, float viewRadius, bool inFrontView);
     void DrawFieldOfView();
-    // One sweep of the outline, from startAngle over `angle` degrees, rays of `radius`.
-    void Sweep(float startAngle, float angle, float radius);
+    // One sweep of the outline, from startAngle over `angle` degrees, rays of `radius`, cast
+    // through `fan`.
+    void Sweep(float startAngle, float angle, float radius, platform::RayFan& fan);
     void SetFOWColor();
 
     // Scene-set.
@@ -114,6 +116,11 @@ private:
 
     platform::PhysicsWorld* _physics = nullptr;
     std::vector<platform::Collider*> _overlaps;  // reused by the sight test
+    // The walls each sweep can reach, gathered once per drawing pass for its many rays; outside
+    // a sweep ViewCast asks the physics world.
+    platform::RayFan _frontFan;
+    platform::RayFan _rearFan;
+    platform::RayFan* _sweepFan = nullptr;
     std::vector<platform::Vec3> _vertices;       // reused by the fan
     std::vector<int> _triangles;
     bool _subscribed = false;

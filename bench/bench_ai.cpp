@@ -19,6 +19,8 @@
 #include "platform/core/ScreenOutput.h"
 #include "platform/core/Transform.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RayFan.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "settings/AIOptions.h"
@@ -184,8 +186,24 @@ void ViewPass(benchmark::State& state, ViewValues values, bool drawn) {
                                                   benchmark::Counter::kAvgIterations);
 }
 
+// Gathering and filing the walls for one pass alone, at the shipped front reach.
+void FanGather(benchmark::State& state) {
+    MazeWithGhosts m(ViewValues{90, 4, 1.2f, 4}, false);
+    PhysicsWorld& world = m.scene.Service<PhysicsWorld>();
+    RayFan fan;
+    std::size_t i = 0;
+    long walls = 0;
+    for (auto _ : state) {
+        fan.Begin(world, m.views[i]->GetTransform().Position(), 4.0f, LayerMask{1u << kWallLayer});
+        walls += fan.ColliderCount();
+        i = (i + 1) % m.views.size();
+    }
+    state.counters["walls"] = benchmark::Counter(static_cast<double>(walls), benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
 
+BENCHMARK(FanGather)->Unit(benchmark::kMicrosecond);
 // The shipped view values (90 degrees, reach 4 ahead and 1.2 around), four bisection steps.
 BENCHMARK_CAPTURE(ViewPass, shipped, ViewValues{90, 4, 1.2f, 4}, true)->Unit(benchmark::kMicrosecond);
 // The shipped escape values (120 degrees, 5 ahead, 1.5 around).

@@ -104,4 +104,12 @@ TEST(FlairArea, NoSubscriberMeansNothingIsRaised) {
     EXPECT_TRUE(f.sensed.empty());
 }
 
+TEST(FlairArea, ABookThatOutlivesItsGhostNoLongerCallsIt) {
+    FlairScene f;
+    f.scene.Destroy(f.flair->GetTransform().Parent()->Object());
+    f.Step();  // frees the ghost
+    f.book->OnBookDissapearing.Raise(*f.book);
+    EXPECT_EQ(f.book->OnBookDissapearing.SubscriberCount(), 0u);
+}
+
 }  // namespace

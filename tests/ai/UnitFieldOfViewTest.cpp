@@ -316,3 +316,16 @@ TEST(UnitFieldOfView, WhenNothingIsDrawnTheGhostStillSeesButBuildsNoFan) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UnitFieldOfView, ABookThatOutlivesItsGhostNoLongerCallsIt) {
+    ViewScene v;
+    v.Frame();
+    v.scene.Destroy(*v.ghost);
+    v.Frame();  // frees the ghost
+    v.book->OnBookDissapearing.Raise(*v.book);
+    EXPECT_EQ(v.book->OnBookDissapearing.SubscriberCount(), 0u);
+}
+
+}  // namespace

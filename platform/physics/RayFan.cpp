@@ -1,0 +1,349 @@
+#include "platform/physics/RayFan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace platform {
+
+namespace {
+
+// Widening of every bearing interval, in pseudo-angle units (see Pseudo): covers rounding.
+constexpr float kBearingMargin = 1e-4f;
+constexpr float kTurn = 4.0f;  // a full turn in pseudo-angle units
+
+// A pseudo-angle of an x-z direction: increases with the yaw as the angle does, 0 along +z,
+// 1 along +x, 2 along -z, 3 along -x, in [0, 4); opposite directions differ by exactly 2. It
+// costs one division where the angle costs an arc tangent.
+float Pseudo(float x, float z) {
+    float p;
+    if (x >= 0.0f) {
+        p = z >= 0.0f ? x / (x + z) : 1.0f + (-z) / (x - z);
+    } else {
+        p = z < 0.0f ? 2.0f + (-x) / (-x - z) : 3.0f + z / (z - x);
+    }
+    return p >= kTurn || !(p >= 0.0f) ? 0.0f : p;
+}
+
+// An x-z direction (not normalised) whose pseudo-angle is p, for p in [0, 4).
+Vec2 FromPseudo(float p) {
+    if (p < 1.0f) return {p, 1.0f - p};
+    if (p < 2.0f) return {2.0f - p, 1.0f - p};
+    if (p < 3.0f) return {2.0f - p, p - 3.0f};
+    return {p - 4.0f, p - 3.0f};
+}
+
+// Distance in the x-z plane from `p` to the footprint of an upright box, given by its centre
+// and its two horizontal axes with their half extents.
+float FootprintDistance(float px, float pz, const Vec3& c, const Vec3& a, float ha, const Vec3& b,
+                        float hb) {
+    const float rx = px - c.x;
+    const float rz = pz - c.z;
+    const float la = std::sqrt(a.x * a.x + a.z * a.z);
+    const float lb = std::sqrt(b.x * b.x + b.z * b.z);
+    const float u = std::fabs((rx * a.x + rz * a.z) / la) - ha;
+    const float w = std::fabs((rx * b.x + rz * b.z) / lb) - hb;
+    const float du = std::max(u, 0.0f);
+    const float dw = std::max(w, 0.0f);
+    return std::sqrt(du * du + dw * dw);
+}
+
+}  // namespace
+
+void RayFan::Begin(PhysicsWorld& world, const Vec3& origin, float radius, LayerMask mask,
+                   float windowFrom, float windowSpan) {
+    _world = &world;
+    _origin = origin;
+    _radius = radius;
+    _mask = mask;
+    _shapes.clear();
+    _everywhere.clear();
+    bool wedge = false;
+    Vec2 edgeFrom(0.0f);
+    Vec2 edgeTo(0.0f);
+    // The bins of the window: a ray outside them goes to the world's own ray cast, and only
+    // the shapes' entries inside them are filed.
+    constexpr float kBinsPerUnit = kBins / kTurn;
+    _inWindow.assign(kBins, windowSpan >= 360.0f ? 1 : 0);
+    if (windowSpan < 360.0f) {
+        constexpr float kDegToRad = 0.017453292519943295f;
+        const float a = windowFrom * kDegToRad;
+        const float b = (windowFrom + std::max(windowSpan, 0.0f)) * kDegToRad;
+        float from = Pseudo(std::sin(a), std::cos(a)) - kBearingMargin;
+        float to = Pseudo(std::sin(b), std::cos(b)) + kBearingMargin;
+        if (to < from) to += kTurn;
+        const int first = static_cast<int>(std::floor(from * kBinsPerUnit));
+        const int last = static_cast<int>(std::floor(to * kBinsPerUnit));
+        for (int k = first; k <= last && k < first + kBins; ++k) _inWindow[((k % kBins) + kBins) % kBins] = 1;
+        // The window's bins make a wedge; up to half a turn, a shape wholly outside it is
+        // never met by a ray answered from the bins.
+        const float wedgeFrom = static_cast<float>(first) / kBinsPerUnit;
+        const float wedgeTo = static_cast<float>(last + 1) / kBinsPerUnit;
+        if (wedgeTo - wedgeFrom <= 2.0f) {
+            wedge = true;
+            edgeFrom = FromPseudo(std::fmod(wedgeFrom + kTurn, kTurn));
+            edgeTo = FromPseudo(std::fmod(wedgeTo + kTurn, kTurn));
+        }
+    }
+
+    // The shapes a ray can meet lie in the sphere of the reach. A narrow wedge of flat rays
+    // fits in a smaller circle: the one through the origin and the two ends of its arc,
+    // centred on its axis at reach / (2 cos half-angle), which holds the whole arc. Rays that
+    // leave the plane are then handed to the world's ray cast.
+    Vec3 centre = origin;
+    float gather = std::max(radius, 0.0f);
+    _flatOnly = false;
+    if (wedge) {
+        const Vec2 a = glm::normalize(edgeFrom);
+        const Vec2 b = glm::normalize(edgeTo);
+        const Vec2 axis = glm::normalize(a + b);
+        const float cosHalf = glm::dot(axis, a);
+        if (cosHalf > 0.55f) {
+            _flatOnly = true;
+            gather = gather / (2.0f * cosHalf);
+            centre = origin + Vec3(axis.x, 0.0f, axis.y) * gather;
+        }
+    }
+    // A hair wider, so rounding in the overlap test cannot drop a shape that a full-length
+    // ray just touches.
+    world.OverlapSphere(centre, gather * 1.0001f + 1e-4f, mask, _found, /*includeTriggers=*/false);
+
+
+
+    for (int i = 0; i < static_cast<int>(_found.size()); ++i) {
+        Collider* c = _found[i];
+        const Transform& t = c->GetTransform();
+        Shape s;
+        s.collider = c;
+        s.order = i;
+        // The same world placement as the physics world's own proxies.
+        s.center = t.TransformPoint(c->center.Get());
+        const Vec3 scale = glm::abs(t.LossyScale());
+        Vec3 extent(0.0f);
+        if (c->Shape() == ColliderShape::Box) {
+            const auto& box = static_cast<const BoxCollider&>(*c);
+            s.half = glm::abs(scale * box.size.Get()) * 0.5f;
+            const glm::mat3 m = glm::mat3_cast(t.Rotation());
+            for (int k = 0; k < 3; ++k) {
+                s.axis[k] = glm::normalize(m[k]);
+                extent += glm::abs(s.axis[k]) * s.half[k];
+            }
+        } else {
+            const auto& sphere = static_cast<const SphereCollider&>(*c);
+            s.box = false;
+            const float r = std::fabs(sphere.radius.Get()) * std::max({scale.x, scale.y, scale.z});
+            s.half = Vec3(r);
+            extent = Vec3(r);
+        }
+        if (wedge) {
+            // Signed distances (times the edge's length) of the centre from the wedge's edges,
+            // positive on the clockwise side.
+            const float cx = s.center.x - origin.x;
+            const float cz = s.center.z - origin.z;
+            const float circle = std::sqrt(extent.x * extent.x + extent.z * extent.z) * 1.0001f + 1e-5f;
+            const float sideFrom = edgeFrom.y * cx - edgeFrom.x * cz;
+            const float sideTo = edgeTo.y * cx - edgeTo.x * cz;
+            if (sideFrom < -circle * glm::length(edgeFrom) || sideTo > circle * glm::length(edgeTo)) continue;
+        }
+        // Corners whose x-z hull holds the shape's footprint: the box's eight, or the square
+        // around the sphere.
+        Vec3 corners[8];
+        int cornerCount = 0;
+        if (s.box) {
+            for (int k = 0; k < 8; ++k) {
+                corners[cornerCount++] = s.center + s.axis[0] * (k & 1 ? s.half[0] : -s.half[0]) +
+                                         s.axis[1] * (k & 2 ? s.half[1] : -s.half[1]) +
+                                         s.axis[2] * (k & 4 ? s.half[2] : -s.half[2]);
+            }
+        } else {
+            const float r = s.half.x;
+            for (int k = 0; k < 4; ++k)
+                corners[cornerCount++] = s.center + Vec3(k & 1 ? r : -r, 0.0f, k & 2 ? r : -r);
+        }
+        // The bearings the hull covers: the circle less its widest gap between corners. A gap
+        // wider than half a turn means the origin lies outside the hull.
+        float p[8];
+        for (int k = 0; k < cornerCount; ++k) p[k] = Pseudo(corners[k].x - origin.x, corners[k].z - origin.z);
+        for (int k = 1; k < cornerCount; ++k) {  // insertion sort: eight values at most
+            const float v = p[k];
+            int j = k;
+            for (; j > 0 && p[j - 1] > v; --j) p[j] = p[j - 1];
+            p[j] = v;
+        }
+        float gap = p[0] + kTurn - p[cornerCount - 1];
+        int after = 0;  // the corner after the widest gap
+        for (int k = 1; k < cornerCount; ++k) {
+            if (p[k] - p[k - 1] > gap) {
+                gap = p[k] - p[k - 1];
+                after = k;
+            }
+        }
+        if (gap > 2.0f + 4.0f * kBearingMargin) {
+            s.from = p[after] - kBearingMargin;
+            s.to = p[(after + cornerCount - 1) % cornerCount] + kBearingMargin;
+            if (s.to < s.from) s.to += kTurn;
+        }
+        // A lower bound of the horizontal way to the shape.
+        const float dx = s.center.x - origin.x;
+        const float dz = s.center.z - origin.z;
+        const float dist = std::sqrt(dx * dx + dz * dz);
+        int up = -1;
+        for (int k = 0; s.box && k < 3; ++k)
+            if (std::fabs(s.axis[k].y) > 0.999f) up = k;
+        if (up >= 0) {
+            const int a = (up + 1) % 3;
+            const int b = (up + 2) % 3;
+            s.nearest = FootprintDistance(origin.x, origin.z, s.center, s.axis[a], s.half[a], s.axis[b],
+                                          s.half[b]);
+            // Rounding in the projection must not lift the bound above the truth.
+            s.nearest = std::max(0.0f, s.nearest * 0.9999f - 1e-5f);
+        } else {
+            const float circle = std::sqrt(extent.x * extent.x + extent.z * extent.z);
+            s.nearest = std::max(0.0f, dist - circle);
+        }
+        _shapes.push_back(s);
+    }
+    // Nearest first, ties by registration, so each bin is filled in test order.
+    _byNearest.resize(_shapes.size());
+    for (int i = 0; i < static_cast<int>(_shapes.size()); ++i) _byNearest[i] = {_shapes[i].nearest, i};
+    // Shapes were gathered in registration order, so the index breaks ties by it.
+    std::sort(_byNearest.begin(), _byNearest.end());
+
+    // Two passes over the bearing intervals: count per bin, then fill.
+    _binStart.assign(kBins + 1, 0);
+    _binFill.assign(kBins, 0);
+    auto forEachBin = [&](const Shape& s, auto&& fn) -> bool {
+        if (s.from > s.to) return false;  // around the origin: every bearing
+        const int first = static_cast<int>(std::floor(s.from * kBinsPerUnit));
+        const int last = static_cast<int>(std::floor(s.to * kBinsPerUnit));
+        // The interval may start below 0 and end past a full turn: wrap without a division.
+        int bin = first < 0 ? first + kBins : (first >= kBins ? first - kBins : first);
+        for (int b = first; b <= last && b < first + kBins; ++b) {
+            if (_inWindow[bin]) fn(bin);
+            if (++bin == kBins) bin = 0;
+        }
+        return true;
+    };
+    for (const auto& [nearest, i] : _byNearest) {
+        if (!forEachBin(_shapes[i], [&](int bin) { ++_binStart[bin + 1]; })) _everywhere.push_back(i);
+    }
+    for (int b = 0; b < kBins; ++b) _binStart[b + 1] += _binStart[b];
+    _binShapes.resize(_binStart[kBins]);
+    for (const auto& [nearest, i] : _byNearest) {
+        forEachBin(_shapes[i], [&](int bin) { _binShapes[_binStart[bin] + _binFill[bin]++] = i; });
+    }
+}
+
+bool RayFan::Test(const Shape& s, const Vec3& d, float maxT, float& t, Vec3& normal) const {
+    const Vec3& o = _origin;
+    if (!s.box) {
+        const float r = s.half.x;
+        const Vec3 oc = o - s.center;
+        const float c = glm::dot(oc, oc) - r * r;
+        if (c <= 0.0f) {
+            t = 0.0f;
+            normal = -d;
+            return true;
+        }
+        const float b = glm::dot(oc, d);
+        if (b > 0.0f) return false;
+        const Vec3 closest = oc - d * b;
+        const float disc = r * r - glm::dot(closest, closest);
+        if (disc < 0.0f) return false;
+        const float tt = -b - std::sqrt(disc);
+        if (tt > maxT) return false;
+        t = std::max(tt, 0.0f);
+        normal = glm::normalize(o + d * t - s.center);
+        return true;
+    }
+    const Vec3 rel = o - s.center;
+    float tNear = -std::numeric_limits<float>::infinity();
+    float tFar = std::numeric_limits<float>::infinity();
+    int nearAxis = -1;
+    float nearSign = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = glm::dot(rel, s.axis[i]);
+        const float ld = glm::dot(d, s.axis[i]);
+        const float h = s.half[i];
+        if (std::fabs(ld) < 1e-12f) {
+            if (lo < -h || lo > h) return false;
+            continue;
+        }
+        float t1 = (-h - lo) / ld;
+        float t2 = (h - lo) / ld;
+        float sign = -1.0f;
+        if (t1 > t2) {
+            std::swap(t1, t2);
+            sign = 1.0f;
+        }
+        if (t1 > tNear) {
+            tNear = t1;
+            nearAxis = i;
+            nearSign = sign;
+        }
+        tFar = std::min(tFar, t2);
+        if (tNear > tFar || tFar < 0.0f) return false;
+    }
+    if (tNear <= 0.0f || nearAxis < 0) {
+        t = 0.0f;
+        normal = -d;
+        return true;
+    }
+    if (tNear > maxT) return false;
+    t = tNear;
+    normal = s.axis[nearAxis] * nearSign;
+    return true;
+}
+
+bool RayFan::Cast(const Vec3& direction, float maxDistance, RaycastHit* hit) {
+    if (!_world) return false;
+    if (!(maxDistance <= _radius)) return _world->Raycast(_origin, direction, maxDistance, _mask, hit);
+    if (!(maxDistance >= 0.0f)) return false;
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !std::isfinite(len)) return false;
+    const Vec3 d = direction / len;
+    if (_flatOnly && d.y != 0.0f) return _world->Raycast(_origin, direction, maxDistance, _mask, hit);
+
+    float best = maxDistance;
+    const Shape* bestShape = nullptr;
+    Vec3 bestNormal(0.0f);
+    auto consider = [&](const Shape& s) {
+        float t = 0.0f;
+        Vec3 n(0.0f);
+        if (!Test(s, d, best, t, n)) return;
+        if (!bestShape || t < best || (t == best && s.order < bestShape->order)) {
+            best = t;
+            bestShape = &s;
+            bestNormal = n;
+        }
+    };
+    for (int i : _everywhere) consider(_shapes[i]);
+    const float flat = std::sqrt(d.x * d.x + d.z * d.z);
+    if (flat < 1e-4f) {
+        // Almost vertical: its bearing means nothing, so every gathered shape is a candidate.
+        for (const Shape& s : _shapes) consider(s);
+    } else {
+        const int bin = std::min(kBins - 1, static_cast<int>(Pseudo(d.x, d.z) * (kBins / kTurn)));
+        if (!_inWindow[bin]) return _world->Raycast(_origin, direction, maxDistance, _mask, hit);
+        for (int k = _binStart[bin]; k < _binStart[bin + 1]; ++k) {
+            const Shape& s = _shapes[_binShapes[k]];
+            // A vertical ray component only lengthens the way to a shape, never shortens it.
+            if (s.nearest > best) break;
+            consider(s);
+        }
+    }
+    if (!bestShape) return false;
+    if (hit) {
+        hit->distance = best;
+        hit->point = _origin + d * best;
+        hit->normal = bestNormal;
+        hit->collider = bestShape->collider;
+    }
+    return true;
+}
+
+}  // namespace platform
