@@ -10,6 +10,7 @@
 #include "app/RegisterGame.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ScreenOutput.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Faults.h"
 #include "platform/data/SceneLoader.h"
@@ -37,6 +38,8 @@ void BM_FrameOfA24x24LevelWithNoInput(benchmark::State& state) {
     platform::SceneLoader loader(registry);
     auto scene = std::make_unique<platform::Scene>();
     scene->Service<platform::Pointer>();
+    // drawn:0 is the game's headless run, which skips the work that only feeds the screen.
+    if (state.range(0) == 0) scene->SetService(std::make_shared<platform::ScreenOutput>(false));
     platform::Faults faults;
     if (!loader.LoadText(ShippedLevel(), "level.json", *scene, Options(24), faults)) {
         state.SkipWithError(faults.Format().c_str());
@@ -49,6 +52,6 @@ void BM_FrameOfA24x24LevelWithNoInput(benchmark::State& state) {
     for (auto _ : state) scene->Frame(platform::Clock::kPhysicsStep);
     state.counters["objects"] = static_cast<double>(objects);
 }
-BENCHMARK(BM_FrameOfA24x24LevelWithNoInput)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOfA24x24LevelWithNoInput)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
