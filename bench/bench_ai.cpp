@@ -26,18 +26,8 @@
 #include "settings/AIOptions.h"
 #include "units/UnitInfo.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/CarvedMaze.h"
+#include "bench/CountAllocations.h"
 
 using namespace platform;
 
@@ -143,30 +133,9 @@ struct MazeWithGhosts {
                 }
             }
         std::mt19937 rng(7);
-        std::vector<bool> seen(kMazeSize * kMazeSize, false);
-        std::vector<std::pair<int, int>> stack{{0, 0}};
-        seen[0] = true;
-        while (!stack.empty()) {
-            auto [z, x] = stack.back();
-            std::vector<std::pair<int, int>> next;
-            const int dz[] = {1, -1, 0, 0}, dx[] = {0, 0, 1, -1};
-            for (int d = 0; d < 4; ++d) {
-                const int nz = z + dz[d], nx = x + dx[d];
-                if (nz >= 0 && nz < kMazeSize && nx >= 0 && nx < kMazeSize && !seen[nz * kMazeSize + nx])
-                    next.push_back({nz, nx});
-            }
-            if (next.empty()) {
-                stack.pop_back();
-                continue;
-            }
-            auto [nz, nx] = next[rng() % next.size()];
-            if (nz > z) { walls[at(z, x, 2)]->SetActive(false); walls[at(nz, nx, 1)]->SetActive(false); }
-            if (nz < z) { walls[at(z, x, 1)]->SetActive(false); walls[at(nz, nx, 2)]->SetActive(false); }
-            if (nx > x) { walls[at(z, x, 3)]->SetActive(false); walls[at(nz, nx, 0)]->SetActive(false); }
-            if (nx < x) { walls[at(z, x, 0)]->SetActive(false); walls[at(nz, nx, 3)]->SetActive(false); }
-            seen[nz * kMazeSize + nx] = true;
-            stack.push_back({nz, nx});
-        }
+        bench::CarvePerfectMaze(kMazeSize, rng, [&](int z, int x, int side) {
+            walls[at(z, x, side)]->SetActive(false);
+        });
     }
 };
 
@@ -253,32 +222,9 @@ struct ChaseMaze {
         if (!drawn) scene.SetService(std::make_shared<ScreenOutput>(false));
         open.assign(kMazeSize * kMazeSize, {false, false, false, false});
         std::mt19937 rng(7);
-        std::vector<bool> seen(kMazeSize * kMazeSize, false);
-        std::vector<std::pair<int, int>> stack{{0, 0}};
-        seen[0] = true;
-        while (!stack.empty()) {
-            auto [z, x] = stack.back();
-            std::vector<std::pair<int, int>> next;
-            const int dz[] = {1, -1, 0, 0}, dx[] = {0, 0, 1, -1};
-            for (int d = 0; d < 4; ++d) {
-                const int nz = z + dz[d], nx = x + dx[d];
-                if (nz >= 0 && nz < kMazeSize && nx >= 0 && nx < kMazeSize && !seen[nz * kMazeSize + nx])
-                    next.push_back({nz, nx});
-            }
-            if (next.empty()) {
-                stack.pop_back();
-                continue;
-            }
-            auto [nz, nx] = next[rng() % next.size()];
-            auto& a = open[z * kMazeSize + x];
-            auto& b = open[nz * kMazeSize + nx];
-            if (nz > z) a[2] = b[1] = true;
-            if (nz < z) a[1] = b[2] = true;
-            if (nx > x) a[3] = b[0] = true;
-            if (nx < x) a[0] = b[3] = true;
-            seen[nz * kMazeSize + nx] = true;
-            stack.push_back({nz, nx});
-        }
+        bench::CarvePerfectMaze(kMazeSize, rng, [&](int z, int x, int side) {
+            open[z * kMazeSize + x][side] = true;
+        });
         std::vector<NavObstacleBox> boxes;
         const Vec3 offsets[] = {{-0.5f, 0, 0}, {0, 0, -0.5f}, {0, 0, 0.5f}, {0.5f, 0, 0}};
         for (int z = 0; z < kMazeSize; ++z)

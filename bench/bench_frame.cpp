@@ -3,10 +3,9 @@
 // physics step long, so it holds one physics step, the frame hooks and the routines.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
+#include "bench/ShippedLevel.h"
 #include "app/RegisterGame.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Scene.h"
@@ -16,32 +15,19 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/input/Pointer.h"
 
+using bench::Registry;
+using bench::ShippedLevel;
+
 namespace {
 
-std::string ShippedLevel() {
-    std::ifstream in(std::string(HS_SOURCE_DIR) + "/data/level.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-platform::LoadOptions Options(int size) {
-    platform::LoadOptions options;
-    for (const char* field : {"_mazeHeight", "_mazeWidth"})
-        options.overrides.push_back({"", "MazeOptionsLoader", field, std::to_string(size)});
-    return options;
-}
-
 void BM_FrameOfA24x24LevelWithNoInput(benchmark::State& state) {
-    platform::ComponentRegistry registry;
-    game::RegisterGame(registry);
-    platform::SceneLoader loader(registry);
+    platform::SceneLoader loader(Registry());
     auto scene = std::make_unique<platform::Scene>();
     scene->Service<platform::Pointer>();
     // drawn:0 is the game's headless run, which skips the work that only feeds the screen.
     if (state.range(0) == 0) scene->SetService(std::make_shared<platform::ScreenOutput>(false));
     platform::Faults faults;
-    if (!loader.LoadText(ShippedLevel(), "level.json", *scene, Options(24), faults)) {
+    if (!loader.LoadText(ShippedLevel(), "level.json", *scene, bench::MazeSize(24), faults)) {
         state.SkipWithError(faults.Format().c_str());
         return;
     }

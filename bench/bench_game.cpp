@@ -10,14 +10,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/ShippedLevel.h"
 #include "app/RegisterGame.h"
 #include "maze/MazeGenerator.h"
 #include "platform/app/HeadlessDriver.h"
@@ -29,29 +28,15 @@
 #include "platform/input/Pointer.h"
 #include "platform/store/Prefs.h"
 
+using bench::Registry;
+using bench::ShippedLevel;
+
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;  // the game's default --dt
 constexpr double kGameSeconds = 30.0;          // simulated per iteration
 constexpr int kScreenWidth = 540;              // the game's default screen
 constexpr int kScreenHeight = 960;
-
-std::string ShippedLevel() {
-    std::ifstream in(std::string(HS_SOURCE_DIR) + "/data/level.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-platform::ComponentRegistry& Registry() {
-    static platform::ComponentRegistry registry;
-    static bool registered = false;
-    if (!registered) {
-        game::RegisterGame(registry);
-        registered = true;
-    }
-    return registry;
-}
 
 // The cells of a walk through the whole carved maze, depth first from `start` and back along
 // each dead end, as a player exploring it would go; consecutive cells are open neighbours. The
@@ -137,11 +122,7 @@ void BM_HeadlessGame(benchmark::State& state) {
     const int size = static_cast<int>(state.range(0));
     const std::string text = ShippedLevel();
     platform::SceneLoader loader(Registry());
-    platform::LoadOptions options;
-    if (size > 0) {
-        for (const char* field : {"_mazeHeight", "_mazeWidth"})
-            options.overrides.push_back({"", "MazeOptionsLoader", field, std::to_string(size)});
-    }
+    platform::LoadOptions options = size > 0 ? bench::MazeSize(size) : platform::LoadOptions{};
     platform::FrameDriverOptions driver;
     driver.frames = static_cast<int>(std::lround(kGameSeconds / kFrameSeconds)) - 1;
     driver.screenWidth = kScreenWidth;

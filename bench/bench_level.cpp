@@ -3,10 +3,9 @@
 // playing.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 
+#include "bench/ShippedLevel.h"
 #include "ai/AIMover.h"
 #include "app/RegisterGame.h"
 #include "maze/MazeGenerator.h"
@@ -16,31 +15,15 @@
 #include "platform/data/SceneLoader.h"
 #include "platform/effects/ParticleEffect.h"
 
+using bench::Registry;
+using bench::ShippedLevel;
+
 namespace {
 
 constexpr float kFrameSeconds = platform::Clock::kPhysicsStep;  // one physics step per frame
 
-std::string ShippedLevel() {
-    std::ifstream in(std::string(HS_SOURCE_DIR) + "/data/level.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-platform::ComponentRegistry& Registry() {
-    static platform::ComponentRegistry registry;
-    static bool registered = false;
-    if (!registered) {
-        game::RegisterGame(registry);
-        registered = true;
-    }
-    return registry;
-}
-
 platform::LoadOptions Options(int size) {
-    platform::LoadOptions options;
-    for (const char* field : {"_mazeHeight", "_mazeWidth"})
-        options.overrides.push_back({"", "MazeOptionsLoader", field, std::to_string(size)});
+    platform::LoadOptions options = bench::MazeSize(size);
     options.overrides.push_back({"", "MazeOptionsLoader", "_seedNumber", "7"});
     return options;
 }

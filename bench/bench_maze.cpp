@@ -2,9 +2,8 @@
 // 1 to 20 at 10 x 10 and 24 x 24, and loading the shipped level scene.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <sstream>
 
+#include "bench/ShippedLevel.h"
 #include "app/RegisterGame.h"
 #include "maze/MazeGenerator.h"
 #include "platform/core/Random.h"
@@ -20,27 +19,13 @@ struct MazeGeneratorProbe {
 };
 }  // namespace game
 
+using bench::Registry;
+using bench::ShippedLevel;
+
 namespace {
 
 // The game's default frame time with --headless (seconds).
 constexpr float kFrameSeconds = 1.0f / 60.0f;
-
-std::string ShippedLevel() {
-    std::ifstream in(std::string(HS_SOURCE_DIR) + "/data/level.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-platform::ComponentRegistry& Registry() {
-    static platform::ComponentRegistry registry;
-    static bool registered = false;
-    if (!registered) {
-        game::RegisterGame(registry);
-        registered = true;
-    }
-    return registry;
-}
 
 void BM_Carve24x24(benchmark::State& state) {
     game::MazeOptions::MazeHeight = 24;
@@ -55,9 +40,7 @@ BENCHMARK(BM_Carve24x24)->Unit(benchmark::kMicrosecond);
 
 // The options the game's --seed and --set give: a test launch of `level` at size x size.
 platform::LoadOptions LevelOptions(int size, int level) {
-    platform::LoadOptions options;
-    for (const char* field : {"_mazeHeight", "_mazeWidth"})
-        options.overrides.push_back({"", "MazeOptionsLoader", field, std::to_string(size)});
+    platform::LoadOptions options = bench::MazeSize(size);
     options.overrides.push_back({"", "MazeOptionsLoader", "_seedNumber", std::to_string(level)});
     return options;
 }

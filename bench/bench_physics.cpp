@@ -26,20 +26,8 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/SphereCollider.h"
 
-// Counts every allocation of the program. GCC takes the malloc/free pairing below for a
-// mismatch once it inlines them into callers; they do match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "bench/CarvedMaze.h"
+#include "bench/CountAllocations.h"
 
 using namespace platform;
 
@@ -111,30 +99,9 @@ struct MazeScene {
             }
         std::mt19937 rng(7);
         if (carved) {
-            std::vector<bool> seen(kMazeSize * kMazeSize, false);
-            std::vector<std::pair<int, int>> stack{{0, 0}};
-            seen[0] = true;
-            while (!stack.empty()) {
-                auto [z, x] = stack.back();
-                std::vector<std::pair<int, int>> next;
-                const int dz[] = {1, -1, 0, 0}, dx[] = {0, 0, 1, -1};
-                for (int d = 0; d < 4; ++d) {
-                    const int nz = z + dz[d], nx = x + dx[d];
-                    if (nz >= 0 && nz < kMazeSize && nx >= 0 && nx < kMazeSize && !seen[nz * kMazeSize + nx])
-                        next.push_back({nz, nx});
-                }
-                if (next.empty()) {
-                    stack.pop_back();
-                    continue;
-                }
-                auto [nz, nx] = next[rng() % next.size()];
-                if (nz > z) { walls[at(z, x, 2)]->SetActive(false); walls[at(nz, nx, 1)]->SetActive(false); }
-                if (nz < z) { walls[at(z, x, 1)]->SetActive(false); walls[at(nz, nx, 2)]->SetActive(false); }
-                if (nx > x) { walls[at(z, x, 3)]->SetActive(false); walls[at(nz, nx, 0)]->SetActive(false); }
-                if (nx < x) { walls[at(z, x, 0)]->SetActive(false); walls[at(nz, nx, 3)]->SetActive(false); }
-                seen[nz * kMazeSize + nx] = true;
-                stack.push_back({nz, nx});
-            }
+            bench::CarvePerfectMaze(kMazeSize, rng, [&](int z, int x, int side) {
+                walls[at(z, x, side)]->SetActive(false);
+            });
         }
         std::erase_if(wallBoxes, [](const WallBox& b) { return !b.object->ActiveInHierarchy(); });
         std::uniform_real_distribution<float> inMaze(0.0f, kMazeSize - 1.0f);

@@ -25,6 +25,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterBody.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RayShapes.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace platform {
@@ -96,72 +97,6 @@ struct Entry {
 };
 
 // ---- 2. exact shape tests ------------------------------------------------------------------
-
-// Ray (unit direction) against an oriented box. On a hit within [0, maxT] writes t and the
-// outward normal; a ray starting inside or on the box hits at t = 0.
-bool RayBox(const Proxy& p, const Vec3& o, const Vec3& d, float maxT, float& tOut,
-            Vec3& normalOut) {
-    const Vec3 rel = o - p.center;
-    float tNear = -std::numeric_limits<float>::infinity();
-    float tFar = std::numeric_limits<float>::infinity();
-    int nearAxis = -1;
-    float nearSign = 1.0f;
-    for (int i = 0; i < 3; ++i) {
-        const float lo = glm::dot(rel, p.axis[i]);
-        const float ld = glm::dot(d, p.axis[i]);
-        const float h = p.half[i];
-        if (std::fabs(ld) < 1e-12f) {
-            if (lo < -h || lo > h) return false;
-            continue;
-        }
-        float t1 = (-h - lo) / ld;
-        float t2 = (h - lo) / ld;
-        // Entering through the -h face when moving along +axis, so its normal is -axis.
-        float sign = -1.0f;
-        if (t1 > t2) {
-            std::swap(t1, t2);
-            sign = 1.0f;
-        }
-        if (t1 > tNear) {
-            tNear = t1;
-            nearAxis = i;
-            nearSign = sign;
-        }
-        tFar = std::min(tFar, t2);
-        if (tNear > tFar || tFar < 0.0f) return false;
-    }
-    if (tNear <= 0.0f || nearAxis < 0) {
-        tOut = 0.0f;
-        normalOut = -d;
-        return true;
-    }
-    if (tNear > maxT) return false;
-    tOut = tNear;
-    normalOut = p.axis[nearAxis] * nearSign;
-    return true;
-}
-
-bool RaySphere(const Proxy& p, const Vec3& o, const Vec3& d, float maxT, float& tOut,
-               Vec3& normalOut) {
-    const Vec3 oc = o - p.center;
-    const float c = glm::dot(oc, oc) - p.radius * p.radius;
-    if (c <= 0.0f) {
-        tOut = 0.0f;
-        normalOut = -d;
-        return true;
-    }
-    const float b = glm::dot(oc, d);
-    if (b > 0.0f) return false;  // outside and moving away
-    // Distance of the centre from the ray line, squared, taken without cancellation.
-    const Vec3 closest = oc - d * b;
-    const float disc = p.radius * p.radius - glm::dot(closest, closest);
-    if (disc < 0.0f) return false;
-    const float t = -b - std::sqrt(disc);
-    if (t > maxT) return false;
-    tOut = std::max(t, 0.0f);
-    normalOut = glm::normalize(o + d * tOut - p.center);
-    return true;
-}
 
 float SqDistancePointBox(const Proxy& p, const Vec3& point) {
     const Vec3 rel = point - p.center;
@@ -499,8 +434,10 @@ struct PhysicsWorld::Impl {
             if (!Passes(p, includeTriggers)) continue;
             float t = 0.0f;
             Vec3 n(0.0f);
-            const bool hitShape = p.shape == ColliderShape::Box ? RayBox(p, origin, d, best, t, n)
-                                                                : RaySphere(p, origin, d, best, t, n);
+            const bool hitShape =
+                p.shape == ColliderShape::Box
+                    ? RayOrientedBox(p.center, p.axis, p.half, origin, d, best, t, n)
+                    : RaySphere(p.center, p.radius, origin, d, best, t, n);
             if (!hitShape) continue;
             // Equal distances go to the earlier registration, so the answer never depends on
             // the tree's shape.

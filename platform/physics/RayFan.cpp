@@ -6,6 +6,7 @@
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/RayShapes.h"
 #include "platform/physics/SphereCollider.h"
 
 namespace platform {
@@ -239,64 +240,8 @@ void RayFan::Begin(PhysicsWorld& world, const Vec3& origin, float radius, LayerM
 }
 
 bool RayFan::Test(const Shape& s, const Vec3& d, float maxT, float& t, Vec3& normal) const {
-    const Vec3& o = _origin;
-    if (!s.box) {
-        const float r = s.half.x;
-        const Vec3 oc = o - s.center;
-        const float c = glm::dot(oc, oc) - r * r;
-        if (c <= 0.0f) {
-            t = 0.0f;
-            normal = -d;
-            return true;
-        }
-        const float b = glm::dot(oc, d);
-        if (b > 0.0f) return false;
-        const Vec3 closest = oc - d * b;
-        const float disc = r * r - glm::dot(closest, closest);
-        if (disc < 0.0f) return false;
-        const float tt = -b - std::sqrt(disc);
-        if (tt > maxT) return false;
-        t = std::max(tt, 0.0f);
-        normal = glm::normalize(o + d * t - s.center);
-        return true;
-    }
-    const Vec3 rel = o - s.center;
-    float tNear = -std::numeric_limits<float>::infinity();
-    float tFar = std::numeric_limits<float>::infinity();
-    int nearAxis = -1;
-    float nearSign = 1.0f;
-    for (int i = 0; i < 3; ++i) {
-        const float lo = glm::dot(rel, s.axis[i]);
-        const float ld = glm::dot(d, s.axis[i]);
-        const float h = s.half[i];
-        if (std::fabs(ld) < 1e-12f) {
-            if (lo < -h || lo > h) return false;
-            continue;
-        }
-        float t1 = (-h - lo) / ld;
-        float t2 = (h - lo) / ld;
-        float sign = -1.0f;
-        if (t1 > t2) {
-            std::swap(t1, t2);
-            sign = 1.0f;
-        }
-        if (t1 > tNear) {
-            tNear = t1;
-            nearAxis = i;
-            nearSign = sign;
-        }
-        tFar = std::min(tFar, t2);
-        if (tNear > tFar || tFar < 0.0f) return false;
-    }
-    if (tNear <= 0.0f || nearAxis < 0) {
-        t = 0.0f;
-        normal = -d;
-        return true;
-    }
-    if (tNear > maxT) return false;
-    t = tNear;
-    normal = s.axis[nearAxis] * nearSign;
-    return true;
+    return s.box ? RayOrientedBox(s.center, s.axis, s.half, _origin, d, maxT, t, normal)
+                 : RaySphere(s.center, s.half.x, _origin, d, maxT, t, normal);
 }
 
 bool RayFan::Cast(const Vec3& direction, float maxDistance, RaycastHit* hit) {
