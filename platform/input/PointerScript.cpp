@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/JsonLimits.h"
 #include "platform/input/Pointer.h"
 
 namespace platform {
@@ -18,22 +19,6 @@ namespace {
 constexpr double kTimeToleranceSeconds = 1e-6;
 
 constexpr const char* kEntryKeys[] = {"t", "type", "x", "y"};
-
-// "line 3, column 7" of the character before the 1-based byte the parser stopped after.
-std::string TextPosition(const std::string& text, std::size_t byte) {
-    std::size_t line = 1;
-    std::size_t column = 1;
-    const std::size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
-    for (std::size_t i = 0; i < end; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
 
 bool ReadNumber(const nlohmann::json& entry, const char* key, double& out, std::string& fault) {
     auto it = entry.find(key);
@@ -68,7 +53,10 @@ std::optional<std::vector<PointerScriptEntry>> ParsePointerScript(const std::str
         std::string what = e.what();
         std::size_t colon = what.find(": ");
         std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
-        error = "pointer script is not valid JSON at " + TextPosition(text, e.byte) + ": " + detail;
+        // The parser names the 1-based byte it stopped after: the offending one is before it.
+        const std::size_t offending = e.byte > 0 ? e.byte - 1 : 0;
+        error = "pointer script is not valid JSON at " + LineAndColumn(text, offending) + ": " +
+                detail;
         return std::nullopt;
     }
     if (!doc.is_array()) {
