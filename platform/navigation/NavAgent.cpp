@@ -11,7 +11,9 @@
 namespace platform {
 
 namespace {
-// An agent this close to the end of its path (world units, horizontally) has arrived.
+// An agent within its stopping distance plus this much of the end of its path (world units,
+// horizontally) has arrived: float positions cannot land exactly on the stopping point, and
+// an agent a rounding error short of it would otherwise creep towards it for ever.
 constexpr float kArrivalTolerance = 1e-3f;
 
 float FlatDistance(const Vec3& a, const Vec3& b) {
@@ -36,7 +38,7 @@ bool NavAgent::SetDestination(const Vec3& destination) {
     _hasDestination = true;
     if (!Plan()) return false;
     // Already there: nothing to walk, and callers read "no path" as arrival.
-    if (RemainingDistance() <= std::max(stoppingDistance, kArrivalTolerance)) Arrive();
+    if (RemainingDistance() <= stoppingDistance + kArrivalTolerance) Arrive();
     return true;
 }
 
@@ -133,7 +135,7 @@ void NavAgent::OnPhysicsStep() {
     Transform& t = GetTransform();
     Vec3 position = t.Position();
     _corners.front() = position;
-    const float stopAt = std::max(stoppingDistance, kArrivalTolerance);
+    const float stopAt = stoppingDistance + kArrivalTolerance;
     if (RemainingDistance() <= stopAt) {
         Arrive();
         return;
@@ -163,7 +165,9 @@ void NavAgent::OnPhysicsStep() {
     t.SetPosition(position);
     if (dt > 0.0f) _velocity = (position - start) / dt;
     if (updateRotation) TurnTowards(heading, dt);
-    if (_corners.size() < 2 || RemainingDistance() <= stopAt) Arrive();
+    // A step that could not move it (the position no longer changes in float) is as close as
+    // it gets: it arrives instead of keeping a path it can never finish.
+    if (_corners.size() < 2 || RemainingDistance() <= stopAt || position == start) Arrive();
 }
 
 }  // namespace platform

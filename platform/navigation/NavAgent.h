@@ -2,8 +2,8 @@
 // A navigation agent: moves its object along a path on the scene's baked navigation mesh, in
 // physics steps (OnPhysicsStep) at `speed`, horizontally (its own y is kept), turning it to face
 // the travel direction when `updateRotation`. It has no path once it arrives (within
-// stoppingDistance, or a small tolerance, of the path's end) or can get no closer (the end of a
-// partial path reached). Speed 0 holds it in place and keeps its path. A re-bake of the mesh
+// stoppingDistance plus a small tolerance, 1e-3, of the path's end) or can get no closer (the
+// end of a partial path reached, or a step that no longer moves it). Speed 0 holds it in place and keeps its path. A re-bake of the mesh
 // makes it re-plan to the same destination at its next step.
 #include <cstdint>
 #include <vector>

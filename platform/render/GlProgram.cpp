@@ -6,9 +6,18 @@ namespace platform {
 
 namespace {
 
+// Shader sources are written once in the subset that GLSL 3.30 core and GLSL ES 3.00 share;
+// the version line (and the default precision ES needs) is chosen here for the context in use.
+#ifdef __EMSCRIPTEN__
+constexpr const char* kVersionLine = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+#else
+constexpr const char* kVersionLine = "#version 330 core\n";
+#endif
+
 GLuint Compile(GLenum type, const char* source, const char* what) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[2] = {kVersionLine, source};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);

@@ -11,8 +11,7 @@
 namespace platform {
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;
+constexpr const char* kVertexShader = R"(layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iCentreSize;
 layout(location = 2) in vec4 iColour;
 uniform mat4 uViewProjection;
@@ -30,8 +29,7 @@ void main() {
 
 // A soft dot: a white-hot core in the particle's colour, its cover fading to nothing at the
 // quad's inscribed circle, so it reads as glowing on dark and light floors alike.
-constexpr const char* kFragmentShader = R"(#version 330 core
-in vec2 vCorner;
+constexpr const char* kFragmentShader = R"(in vec2 vCorner;
 in vec4 vColour;
 out vec4 fragColour;
 void main() {

@@ -30,8 +30,7 @@ constexpr float kShapeRadius[kShapeCount] = {0.0f, 0.8661f, 0.5f, 1.1181f, 1.118
 
 // Lighting is per vertex: the fragment stage stays a single write, which matters on software
 // renderers. Normal matrices come per instance so walls scaled unevenly still light right.
-constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
+constexpr const char* kVertexShader = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
 layout(location = 3) in vec4 iModel1;
@@ -62,8 +61,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
-in vec4 vColour;
+constexpr const char* kFragmentShader = R"(in vec4 vColour;
 out vec4 fragColour;
 void main() { fragColour = vColour; }
 )";

@@ -21,8 +21,7 @@
 namespace platform {
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;
+constexpr const char* kVertexShader = R"(layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColour;
 uniform vec2 uScreen;
@@ -35,8 +34,7 @@ void main() {
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
-in vec2 vUv;
+constexpr const char* kFragmentShader = R"(in vec2 vUv;
 in vec4 vColour;
 uniform sampler2D uTexture;
 out vec4 fragColour;

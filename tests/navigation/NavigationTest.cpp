@@ -319,6 +319,46 @@ TEST_F(NavigationTest, StoppingDistanceEndsThePathShortOfTheDestination) {
     EXPECT_NEAR(agent.GetTransform().Position().x, 3.5f, 1e-3f);
 }
 
+// The level's ghosts stop 0.05 short of their points. A walk that ends a rounding error beyond
+// that stopping point must still arrive, whatever side it comes from and whatever the frame
+// time (1/60 s runs frames without a physics step, 0.04 s runs two steps a frame).
+TEST_F(NavigationTest, AgentWithTheLevelsStoppingDistanceArrivesAtWholeAndHalfCoordinates) {
+    settings.boundsMin = {0, 0, 0};
+    settings.boundsMax = {12, 0, 12};
+    Bake({});
+    struct Case { Vec3 target; Vec3 from; };
+    const std::vector<Case> cases = {
+        {{7, 0, 9}, {3, 0, 9}},       {{7, 0, 9}, {11, 0, 9}},
+        {{7, 0, 9}, {7, 0, 5}},       {{7, 0, 9}, {7, 0, 11.5f}},
+        {{7.5f, 0, 9.5f}, {2.5f, 0, 9.5f}}, {{7.5f, 0, 9.5f}, {10.5f, 0, 9.5f}},
+        {{2.5f, 0, 4.5f}, {2.5f, 0, 9}},    {{2.5f, 0, 4.5f}, {2.5f, 0, 1}},
+        {{3, 0, 2}, {9.25f, 0, 2}},         {{3, 0, 2}, {3, 0, 8.75f}},
+    };
+    const float speeds[] = {0.6f, 0.9f, 1.0f, 1.1f};
+    const float dts[] = {1.0f / 60.0f, 0.02f, 0.04f};
+    for (const Case& c : cases) {
+        for (float speed : speeds) {
+            for (float dt : dts) {
+                SCOPED_TRACE(::testing::Message() << "to (" << c.target.x << ", " << c.target.z
+                                                  << ") from (" << c.from.x << ", " << c.from.z
+                                                  << ") speed " << speed << " dt " << dt);
+                NavAgent& agent = MakeAgent(c.from, speed);
+                agent.stoppingDistance = 0.05f;
+                ASSERT_TRUE(agent.SetDestination(c.target));
+                const float walk = Distance(c.from, c.target) / speed;
+                int frames = 0;
+                while (agent.HasPath() && frames * dt < walk + 1.0f) {
+                    scene.Frame(dt);
+                    ++frames;
+                }
+                EXPECT_FALSE(agent.HasPath());
+                EXPECT_NEAR(Distance(agent.GetTransform().Position(), c.target), 0.05f, 2e-3f);
+                agent.Object().SetActive(false);
+            }
+        }
+    }
+}
+
 TEST_F(NavigationTest, ZeroSpeedHoldsTheAgentAndKeepsItsPathAndResetPathStopsIt) {
     settings.boundsMin = {0, 0, 0};
     settings.boundsMax = {6, 0, 6};
