@@ -6,6 +6,7 @@
 
 #include "platform/app/FrameDriver.h"
 #include "platform/core/Scene.h"
+#include "platform/input/BackKey.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
@@ -38,6 +39,7 @@ public:
             WindowEvents events = _window.Pump(captured ? nullptr : &_pointer, _options.onEvent);
             if (captured) _pointer.SetScreenSize(_window.Width(), _window.Height());
             if (events.quit) return std::nullopt;
+            if (events.back) scene.Service<BackKey>().FeedPress();
             if (!_window.Focused()) {
                 if (_focused && _options.onFocusLost) _options.onFocusLost(scene);
                 _focused = false;

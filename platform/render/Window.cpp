@@ -145,6 +145,12 @@ WindowEvents Window::Pump(Pointer* pointer, const std::function<void(const void*
             case SDL_APP_DIDENTERFOREGROUND:
                 _impl->background = false;
                 break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat &&
+                    (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
+                    result.back = true;
+                }
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_FOCUS_LOST: _impl->focused = false; break;

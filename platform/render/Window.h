@@ -24,6 +24,7 @@ struct WindowEvents {
     bool focusLost = false;     // also: minimised, or the app went to the background
     bool focusGained = false;   // also: restored, or back in the foreground
     bool resized = false;
+    bool back = false;          // Escape, or a phone's Back key, went down (not a key repeat)
 };
 
 class Window {
