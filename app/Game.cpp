@@ -136,6 +136,10 @@ int Game::Start() {
     }
     _store = std::move(opened.store);
     platform::Prefs::Install(_store.get());
+    // The player is told in the game too, on the main menu.
+    if (opened.status == platform::OpenResult::Status::RecoveredDamaged) {
+        platform::Prefs::SetProgressWasReset(true);
+    }
 
     _scene = std::make_unique<platform::Scene>();
     // The record of what happened is kept only when someone will read it: the dump, or a
@@ -320,6 +324,13 @@ int Game::RunWindowed() {
 }
 
 int Game::Finish() {
+    // A save the store refused is tried once more; progress that never reached the store is a
+    // failed run, whatever else went well.
+    if (_store && !platform::Prefs::FlushPending()) {
+        std::fprintf(stderr, "progress store %s: the last progress of this run could not be saved\n",
+                     _store->Path().c_str());
+        if (_exitCode == kExitDone) _exitCode = kExitProgressNotSaved;
+    }
     if (_options.dumpPath.empty() || !_levelBuilt) return _exitCode;
     std::string text = game::BuildLevelDump(*_scene).dump(2) + "\n";
     std::string error;

@@ -26,8 +26,10 @@ const OptionInfo kOptionInfos[] = {
                   "clock unless --dt is given, which makes windowed runs and their screenshots "
                   "reproducible"},
     {"--scene", "FILE", "level scene to load (default: the shipped level)"},
-    {"--store", "FILE", "progress store (default $XDG_DATA_HOME/hollow-stacks/progress.db)"},
-    {"--seed", "N", "level seed: 0 stored level, > 0 that level storing nothing, < 0 reset to 1"},
+    {"--store", "FILE", "progress store (default $XDG_DATA_HOME/hollow-stacks/progress.db); one game "
+                        "at a time plays on a store"},
+    {"--seed", "N", "level seed: 0 stored level, > 0 that level storing nothing, < 0 reset the "
+                    "progress to level 1 with an empty wallet"},
     {"--set", "[OBJECT_ID:]COMPONENT.FIELD=VALUE", "override a scene field (repeatable)"},
     {"--dump", "FILE", "write a JSON report of the level when the run ends"},
     {"--events", "FILE", "append each logged event to FILE as one JSON line the moment it happens"},
@@ -122,8 +124,9 @@ std::string HelpText() {
         }
     }
     text += "exit codes: 0 done, 1 dump or screenshot not written, 2 bad arguments,\n"
-            "  3 scene data refused (or a level that cannot be walked), 4 progress store unusable,\n"
-            "  5 no display (use --headless)\n";
+            "  3 scene data refused (or a level that cannot be walked), 4 progress store unusable\n"
+            "  (or in use by another game), 5 no display (use --headless), 6 the display connection\n"
+            "  was lost during the run, 7 the last progress could not be saved\n";
     return text;
 }
 
