@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -306,7 +307,18 @@ int Game::RunWindowed() {
     platform::TuningPanel panel(std::move(tuning));
     panel.Attach(windowed);
 
+    // The display went away under the window: what the store refused so far gets one more
+    // try, then the run ends with a code of its own.
+    platform::Window::SetDisplayLostHandler([] {
+        std::fprintf(stderr, "hollow-stacks: the connection to the display was lost; the game "
+                             "cannot go on without it\n");
+        if (platform::Prefs::Holding()) platform::Prefs::ReleaseHeld(true);
+        platform::Prefs::FlushPending();
+        std::fflush(stdout);
+        std::_Exit(kExitDisplayLost);
+    });
     int status = platform::RunWindowed(*_scene, windowed);
+    platform::Window::SetDisplayLostHandler(nullptr);
     if (status == platform::kWindowedNoDisplay) {
         platform::Prefs::ReleaseHeld(false);  // the display went away after the check: no run
         return kExitNoDisplay;

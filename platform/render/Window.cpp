@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -87,7 +88,39 @@ bool InitVideo(std::string& error) {
     return true;
 }
 
+std::function<void()>& DisplayLostHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+// The X library's handler of a broken connection. Its own prints a line and exits with status
+// 1, which a caller cannot tell from other failures.
+int OnDisplayConnectionBroken(void* /*display*/) {
+    if (DisplayLostHandler()) DisplayLostHandler()();
+    std::_Exit(1);
+}
+
+// The window system loads the X library itself; its handler is set through the loaded copy,
+// so the game needs no X headers or link of its own. Other window systems are left as they
+// are.
+void CatchBrokenDisplayConnection() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(x11, "XSetIOErrorHandler"))) {
+        set(&OnDisplayConnectionBroken);
+    }
+    ::dlclose(x11);  // only drops the count taken here: the window system keeps it loaded
+}
+
 }  // namespace
+
+void Window::SetDisplayLostHandler(std::function<void()> handler) {
+    DisplayLostHandler() = std::move(handler);
+}
 
 bool Window::DisplayAvailable(std::string& error) {
     const bool available = InitVideo(error);
@@ -123,6 +156,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     }
     SDL_GL_MakeCurrent(w->_impl->window, w->_impl->context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    CatchBrokenDisplayConnection();
     return w;
 }
 

@@ -54,6 +54,12 @@ public:
     int DrawableWidth() const;
     int DrawableHeight() const;
     bool Focused() const;
+    // Called when the connection to the display breaks during the run (the X server went
+    // away): the window system cannot go on, so the handler must end the process (it runs
+    // inside the window system's call; after it returns the process exits with status 1).
+    // One handler per process; null removes it.
+    static void SetDisplayLostHandler(std::function<void()> handler);
+
     // The window system's handles (SDL_Window*, SDL_GLContext) for the tuning panel.
     void* NativeWindow() const;
     void* NativeContext() const;

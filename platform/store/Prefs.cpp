@@ -103,8 +103,8 @@ bool Prefs::Holding() { return State().holding; }
 bool Prefs::ReleaseHeld(bool keep) {
     auto& state = State();
     state.holding = false;
-    ValueMap held;
-    held.swap(state.held);
+    ValueMap held = std::move(state.held);
+    state.held.clear();
     if (!keep || held.empty() || !state.store) return true;
     return WriteWithPending(state, held);
 }
