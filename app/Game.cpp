@@ -26,6 +26,7 @@
 #include "platform/tuning/DebugOverlay.h"
 #include "platform/tuning/TuningPanel.h"
 #include "screens/UIMoveHandler.h"
+#include "settings/AIOptions.h"
 
 namespace app {
 
@@ -271,6 +272,9 @@ int Game::RunWindowed() {
     windowed.fixedDt = _options.dtGiven ? _options.dt : 0.0f;
     windowed.frames = _options.frames.value_or(0);
     windowed.screenshotPath = _options.screenshotPath;
+    windowed.fps = _options.fps;
+    // A paused game shows a still screen: a few frames a second keep it drawn.
+    windowed.idle = [] { return game::AIOptions::IsPaused; };
     // The screenshot follows the frame it names; nothing is drawn before the first one.
     if (_options.atFrame) windowed.screenshotFrame = std::max(1, *_options.atFrame);
     const int screenshotFrame = windowed.screenshotFrame > 0 ? windowed.screenshotFrame

@@ -9,6 +9,7 @@ namespace app {
 namespace {
 
 constexpr int kMaxWindowSide = 16384;  // pixels; larger is a typo, not a window
+constexpr int kMaxFps = 1000;          // frames a second; more is a typo
 constexpr std::size_t kHelpColumn = 24;   // characters before an option's text in --help
 constexpr std::size_t kHelpWidth = 100;   // characters per --help line
 
@@ -46,6 +47,8 @@ const OptionInfo kOptionInfos[] = {
     {"--screenshot", "FILE", "save a PNG of the window (not with --headless)"},
     {"--at-frame", "N", "frame after which the screenshot is taken (default: the last); "
                         "at most --frames"},
+    {"--fps", "N", "frames a second of the window, paced by a timer (default: the display's refresh "
+                   "where the driver waits for it, else 60); while paused at most 4"},
 };
 
 const OptionInfo* FindOption(std::string_view name) {
@@ -206,6 +209,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
                 return badInt(n, "a whole number >= 0");
             }
             (name == "--frames" ? options.frames : options.atFrame) = *n.value;
+        } else if (name == "--fps") {
+            IntResult n = ParseInt(value);
+            if (!n.value || *n.value < 1 || *n.value > kMaxFps) {
+                return badValue("a whole number of frames a second from 1 to 1000");
+            }
+            options.fps = *n.value;
         } else if (name == "--dt") {
             auto s = ParseFloat(value);
             if (!s || !std::isfinite(*s) || *s <= 0.0f) return badValue("a number of seconds > 0");
@@ -257,6 +266,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
     }
     if (options.botLevels > 0 && !options.bot) {
         return bad("--levels: only the autopilot plays a number of levels; add --bot");
+    }
+    if (options.headless && options.fps > 0) {
+        return bad("--fps: a headless run draws nothing and runs its frames at once; run without --headless");
     }
     if (options.atFrame && options.frames && *options.atFrame > *options.frames) {
         return bad("--at-frame " + std::to_string(*options.atFrame) + " is after the last of the " +

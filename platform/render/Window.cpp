@@ -165,6 +165,7 @@ WindowEvents Window::Pump(Pointer* pointer, const std::function<void(const void*
     SDL_Event e;
     const bool wasActive = _impl->focused && !_impl->minimised && !_impl->background;
     while (SDL_PollEvent(&e)) {
+        ++result.count;
         if (forward) forward(&e);
         if (pointer) _impl->feeder.Feed(*pointer, &e, Width(), Height());
         switch (e.type) {
@@ -244,6 +245,12 @@ int Window::DrawableHeight() const {
 }
 
 bool Window::Focused() const { return _impl->focused && !_impl->minimised && !_impl->background; }
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(_impl->window, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 void* Window::NativeWindow() const { return _impl->window; }
 void* Window::NativeContext() const { return _impl->context; }
 
