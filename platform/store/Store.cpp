@@ -247,10 +247,12 @@ std::string LockHolder(int fd) {
 }
 
 // Takes the one-game-per-store lock on the file at path, an advisory lock of its own beside
-// the library's locks. Returns the open descriptor that holds it, or -1 with error set.
-int LockStoreFile(const std::string& path, std::string& error) {
+// the library's locks. Returns the open descriptor that holds it, or -1 with error set;
+// `notWritable` (when given) tells whether the file could not be opened for writing.
+int LockStoreFile(const std::string& path, std::string& error, bool* notWritable = nullptr) {
     int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
+        if (notWritable) *notWritable = errno == EACCES || errno == EPERM || errno == EROFS;
         error = std::strerror(errno);
         return -1;
     }
@@ -614,15 +616,15 @@ OpenResult Store::Open(const std::string& path) {
     if (exists) {
         // Before the library looks: a store we may not write is refused without the library
         // leaving its log files beside it, and one that another game plays on is left alone.
-        lockFd = LockStoreFile(path, error);
+        bool notWritable = false;
+        lockFd = LockStoreFile(path, error, &notWritable);
         if (lockFd < 0) {
-            const bool refused = errno == EACCES || errno == EPERM || errno == EROFS;
-            if (!refused) return failed(error);
-            if (emptyFile || LooksLikeDatabase(path)) {
+            if (!notWritable) return failed(error);
+            if (!emptyFile && LooksLikeDatabase(path)) {
                 return failed("cannot write to it (read-only file, immutable file or read-only "
                               "file system)");
             }
-            // Not a store and not ours to write: it is moved aside below like any other.
+            // Nothing to keep, or not a store: it is replaced or moved aside below as before.
             error.clear();
         }
     }
