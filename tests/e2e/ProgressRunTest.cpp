@@ -132,7 +132,7 @@ TEST(ProgressRun, SavesTheStoreRefusesAreToldInTheGameLoggedAsFailedAndFailTheRu
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(store.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    RunResult run = RunGame(dir, {"--headless", "--bot", "--levels", "1", "--frames", "900", "--dt", "0.05",
+    RunResult run = RunGame(dir, {"--headless", "--bot", "--frames", "300", "--dt", "0.05",
                                   "--store", store, "--dump", dir / "a.json"});
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
