@@ -23,6 +23,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/WidgetRect.h"
 #include "screens/LevelNumber.h"
+#include "screens/ProgressNotice.h"
 #include "screens/TutorialUI.h"
 #include "screens/UIMoveHandler.h"
 #include "settings/AIOptions.h"
@@ -260,6 +261,9 @@ void AddUi(json& out, const platform::Scene& scene) {
     ui["levelLabel"] = levelText ? json(levelText->text) : json(nullptr);
     const TutorialUI* hint = scene.FindComponent<TutorialUI>(/*includeInactive=*/true);
     ui["hintVisible"] = hint != nullptr && hint->Object().ActiveInHierarchy();
+    // What the game tells the player about the saved progress: the text on screen, or null.
+    const ProgressNotice* notice = scene.FindComponent<ProgressNotice>();
+    ui["notice"] = notice && notice->ShownText() ? json(notice->ShownText()) : json(nullptr);
     out["ui"] = std::move(ui);
 }
 

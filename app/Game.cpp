@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,7 @@
 #include "platform/tuning/DebugOverlay.h"
 #include "platform/tuning/TuningPanel.h"
 #include "screens/UIMoveHandler.h"
+#include "settings/AIOptions.h"
 
 namespace app {
 
@@ -136,6 +138,10 @@ int Game::Start() {
     }
     _store = std::move(opened.store);
     platform::Prefs::Install(_store.get());
+    // The player is told in the game too, on the main menu.
+    if (opened.status == platform::OpenResult::Status::RecoveredDamaged) {
+        platform::Prefs::SetProgressWasReset(true);
+    }
 
     _scene = std::make_unique<platform::Scene>();
     // The record of what happened is kept only when someone will read it: the dump, or a
@@ -266,6 +272,9 @@ int Game::RunWindowed() {
     windowed.fixedDt = _options.dtGiven ? _options.dt : 0.0f;
     windowed.frames = _options.frames.value_or(0);
     windowed.screenshotPath = _options.screenshotPath;
+    windowed.fps = _options.fps;
+    // A paused game shows a still screen: a few frames a second keep it drawn.
+    windowed.idle = [] { return game::AIOptions::IsPaused; };
     // The screenshot follows the frame it names; nothing is drawn before the first one.
     if (_options.atFrame) windowed.screenshotFrame = std::max(1, *_options.atFrame);
     const int screenshotFrame = windowed.screenshotFrame > 0 ? windowed.screenshotFrame
@@ -302,7 +311,18 @@ int Game::RunWindowed() {
     platform::TuningPanel panel(std::move(tuning));
     panel.Attach(windowed);
 
+    // The display went away under the window: what the store refused so far gets one more
+    // try, then the run ends with a code of its own.
+    platform::Window::SetDisplayLostHandler([] {
+        std::fprintf(stderr, "hollow-stacks: the connection to the display was lost; the game "
+                             "cannot go on without it\n");
+        if (platform::Prefs::Holding()) platform::Prefs::ReleaseHeld(true);
+        platform::Prefs::FlushPending();
+        std::fflush(stdout);
+        std::_Exit(kExitDisplayLost);
+    });
     int status = platform::RunWindowed(*_scene, windowed);
+    platform::Window::SetDisplayLostHandler(nullptr);
     if (status == platform::kWindowedNoDisplay) {
         platform::Prefs::ReleaseHeld(false);  // the display went away after the check: no run
         return kExitNoDisplay;
@@ -320,6 +340,13 @@ int Game::RunWindowed() {
 }
 
 int Game::Finish() {
+    // A save the store refused is tried once more; progress that never reached the store is a
+    // failed run, whatever else went well.
+    if (_store && !platform::Prefs::FlushPending()) {
+        std::fprintf(stderr, "progress store %s: the last progress of this run could not be saved\n",
+                     _store->Path().c_str());
+        if (_exitCode == kExitDone) _exitCode = kExitProgressNotSaved;
+    }
     if (_options.dumpPath.empty() || !_levelBuilt) return _exitCode;
     std::string text = game::BuildLevelDump(*_scene).dump(2) + "\n";
     std::string error;

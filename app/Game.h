@@ -24,6 +24,8 @@ enum ExitCode : int {
     kExitSceneRefused = 3,
     kExitStoreUnusable = 4,
     kExitNoDisplay = 5,  // no window could be opened; --headless runs without one
+    kExitDisplayLost = 6,  // the window's display connection went away during the run
+    kExitProgressNotSaved = 7,  // the store refused the run's last progress until the end
 };
 
 class Game {

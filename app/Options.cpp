@@ -9,6 +9,7 @@ namespace app {
 namespace {
 
 constexpr int kMaxWindowSide = 16384;  // pixels; larger is a typo, not a window
+constexpr int kMaxFps = 1000;          // frames a second; more is a typo
 constexpr std::size_t kHelpColumn = 24;   // characters before an option's text in --help
 constexpr std::size_t kHelpWidth = 100;   // characters per --help line
 
@@ -26,8 +27,10 @@ const OptionInfo kOptionInfos[] = {
                   "clock unless --dt is given, which makes windowed runs and their screenshots "
                   "reproducible"},
     {"--scene", "FILE", "level scene to load (default: the shipped level)"},
-    {"--store", "FILE", "progress store (default $XDG_DATA_HOME/hollow-stacks/progress.db)"},
-    {"--seed", "N", "level seed: 0 stored level, > 0 that level storing nothing, < 0 reset to 1"},
+    {"--store", "FILE", "progress store (default $XDG_DATA_HOME/hollow-stacks/progress.db); one game "
+                        "at a time plays on a store"},
+    {"--seed", "N", "level seed: 0 stored level, > 0 that level storing nothing, < 0 reset the "
+                    "progress to level 1 with an empty wallet"},
     {"--set", "[OBJECT_ID:]COMPONENT.FIELD=VALUE", "override a scene field (repeatable)"},
     {"--dump", "FILE", "write a JSON report of the level when the run ends"},
     {"--events", "FILE", "append each logged event to FILE as one JSON line the moment it happens"},
@@ -44,6 +47,8 @@ const OptionInfo kOptionInfos[] = {
     {"--screenshot", "FILE", "save a PNG of the window (not with --headless)"},
     {"--at-frame", "N", "frame after which the screenshot is taken (default: the last); "
                         "at most --frames"},
+    {"--fps", "N", "frames a second of the window, paced by a timer (default: the display's refresh "
+                   "where the driver waits for it, else 60); while paused at most 4"},
 };
 
 const OptionInfo* FindOption(std::string_view name) {
@@ -122,8 +127,9 @@ std::string HelpText() {
         }
     }
     text += "exit codes: 0 done, 1 dump or screenshot not written, 2 bad arguments,\n"
-            "  3 scene data refused (or a level that cannot be walked), 4 progress store unusable,\n"
-            "  5 no display (use --headless)\n";
+            "  3 scene data refused (or a level that cannot be walked), 4 progress store unusable\n"
+            "  (or in use by another game), 5 no display (use --headless), 6 the display connection\n"
+            "  was lost during the run, 7 the last progress could not be saved\n";
     return text;
 }
 
@@ -203,6 +209,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
                 return badInt(n, "a whole number >= 0");
             }
             (name == "--frames" ? options.frames : options.atFrame) = *n.value;
+        } else if (name == "--fps") {
+            IntResult n = ParseInt(value);
+            if (!n.value || *n.value < 1 || *n.value > kMaxFps) {
+                return badValue("a whole number of frames a second from 1 to 1000");
+            }
+            options.fps = *n.value;
         } else if (name == "--dt") {
             auto s = ParseFloat(value);
             if (!s || !std::isfinite(*s) || *s <= 0.0f) return badValue("a number of seconds > 0");
@@ -254,6 +266,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
     }
     if (options.botLevels > 0 && !options.bot) {
         return bad("--levels: only the autopilot plays a number of levels; add --bot");
+    }
+    if (options.headless && options.fps > 0) {
+        return bad("--fps: a headless run draws nothing and runs its frames at once; run without --headless");
     }
     if (options.atFrame && options.frames && *options.atFrame > *options.frames) {
         return bad("--at-frame " + std::to_string(*options.atFrame) + " is after the last of the " +

@@ -34,6 +34,7 @@ struct Options {
     int height = 960;
     std::string screenshotPath;
     std::optional<int> atFrame;      // frame after which the screenshot is taken; >= 0
+    int fps = 0;                     // --fps: frames a second of a window by a timer; 0 = the display's
 };
 
 struct ParseResult {

@@ -42,6 +42,8 @@ void CameraFollowScript::OnFrame() {
     if (_player) CameraFollowingTo(_player->LocalPosition());
 
     const platform::Pointer& pointer = GetScene().Service<platform::Pointer>();
+    // A press a button took does not pull the camera back.
+    if (pointer.Claimed()) return;
     if (pointer.WentDown()) {
         StartRaise();
         // A tap whose press and release fall in one frame also ended: return at once rather

@@ -7,6 +7,7 @@
 #include "screens/LevelNumber.h"
 #include "screens/LoadLevelButton.h"
 #include "screens/PauseMenu.h"
+#include "screens/ProgressNotice.h"
 #include "screens/ScreenButtons.h"
 #include "screens/TutorialUI.h"
 #include "screens/UIMoveHandler.h"
@@ -29,6 +30,7 @@ void RegisterScreens(platform::ComponentRegistry& registry) {
     registry.Register<ButtonClickEffect>("ButtonClickEffect");
     registry.Register<ExitButton>("ExitButton");
     registry.Register<AnalyticsStarter>("AnalyticsStarter");
+    registry.Register<ProgressNotice>("ProgressNotice");
     registry.AddValueCheck("VictoryMenu", [](const platform::Component& values, auto& problems) {
         if (!static_cast<const VictoryMenu&>(values).GhostsListed()) {
             problems.push_back({"_ghosts", "[]", "at least one ghost: a level nobody can win is refused"});

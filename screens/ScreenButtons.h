@@ -39,6 +39,8 @@ class SubstrateToActivateGameplay : public platform::Component, public platform:
 public:
     platform::Event<> OnActivatingGameplay;
     unsigned TakenPointerEvents() const override { return platform::PointerDown; }
+    // The press that starts play also steers, so it stays the raw pointer's too.
+    bool ClaimsPress() const override { return false; }
     void OnPointerDown(const platform::PointerEventData&) override;
 };
 

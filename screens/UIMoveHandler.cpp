@@ -3,6 +3,7 @@
 #include "platform/core/EventLog.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/input/BackKey.h"
 #include "platform/ui/WidgetRect.h"
 #include "screens/DefeatMenu.h"
 #include "screens/LoadLevelButton.h"
@@ -69,6 +70,16 @@ void UIMoveHandler::OnDestroy() {
 void UIMoveHandler::PauseForBackground() {
     // After an end screen the pause button is out and the screen is no longer play's.
     if (_screen == "play" && _showingPauseButton) ShowPauseMenu();
+}
+
+void UIMoveHandler::OnFrame() {
+    const platform::BackKey* back = GetScene().FindService<platform::BackKey>();
+    if (!back || !back->WentDown()) return;
+    if (_screen == "paused") {
+        HidePauseMenu();
+    } else {
+        PauseForBackground();
+    }
 }
 
 void UIMoveHandler::SetScreen(const char* name) {

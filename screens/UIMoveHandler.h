@@ -40,6 +40,10 @@ public:
     void DeclareFields(platform::FieldVisitor& v) override;
     void OnStart() override;
     void OnDestroy() override;
+    // The back key (Escape, a phone's Back key) pauses play and, from the pause menu, resumes
+    // it, as the pause and resume buttons do; on the main menu and the end screens it does
+    // nothing.
+    void OnFrame() override;
 
     // The window went to the background: during play the pause menu opens, as the pause
     // button would open it; in any other screen nothing changes.

@@ -46,6 +46,9 @@ void VictoryMenu::EnableVictoryMenu(UnitInfo& unit) {
     if (it != items.end()) items.erase(it);
     if (!_ghosts.empty()) return;
     _won = true;
+    // The win is certain now: it is stored at once, so quitting before the screen has shown
+    // does not lose it. The level number itself moves on when the screen has appeared.
+    StoreLevel(SavePrefs::NextLevel(SavePrefs::SeedNumber));
     OnVictory.Raise();
     StartRoutine(CallMenuWithDelay(kShowDelaySeconds));
 }
@@ -71,11 +74,24 @@ platform::Routine VictoryMenu::CallMenuWithDelay(float delay) {
 
 void VictoryMenu::AdvanceLevel() {
     _advanced = true;
-    SavePrefs::SeedNumber += 1;
-    SavePrefs::SaveCurrentLevel();
-    // SaveCurrentLevel stores nothing in a test launch, and the record says only what it did.
-    if (!SavePrefs::IsTestLaunch() && SavePrefs::SeedNumber > 0) {
-        platform::LogEvent(GetScene(), "levelStored", {{"level", SavePrefs::SeedNumber}});
+    SavePrefs::SeedNumber = SavePrefs::NextLevel(SavePrefs::SeedNumber);
+    // Stored at the last catch already, unless the store refused it then.
+    if (!_levelStored) StoreLevel(SavePrefs::SeedNumber);
+}
+
+void VictoryMenu::StoreLevel(int level) {
+    // The record says only what the store did: nothing in a test launch.
+    switch (SavePrefs::SaveLevel(level)) {
+        case SavePrefs::Saved::Stored:
+            _levelStored = true;
+            platform::LogEvent(GetScene(), "levelStored", {{"level", level}});
+            break;
+        case SavePrefs::Saved::Failed:
+            platform::LogEvent(GetScene(), "saveFailed", {{"key", SavePrefs::LevelPrefsName()}});
+            break;
+        case SavePrefs::Saved::Skipped:
+            _levelStored = true;
+            break;
     }
 }
 

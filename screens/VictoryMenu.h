@@ -1,9 +1,9 @@
 #pragma once
 // The victory screen: counts the deaths of the listed ghosts and, at the last one, raises
-// OnVictory, then 0.5 s later shows the screen with the coins of the attempt, stops the
-// player, plays "Appear" and, when it has run, advances the level and stores it. A reload
-// that comes before the appear animation has run still stores the advance, as the scene goes:
-// a won level is never played again by accident.
+// OnVictory and stores the next level at once, then 0.5 s later shows the screen with the
+// coins of the attempt, stops the player, plays "Appear" and, when it has run, advances the
+// level number. A reload that comes before the appear animation has run still advances it, as
+// the scene goes: a won level is never played again by accident.
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -45,8 +45,11 @@ public:
 
 private:
     platform::Routine CallMenuWithDelay(float delay);
-    // Adds one to the level number and stores it, once per attempt.
+    // Adds one to the level number (the largest stays as it is), once per attempt, and stores
+    // it if the store refused it at the last catch.
     void AdvanceLevel();
+    // Stores `level` as the level reached and logs what the store did.
+    void StoreLevel(int level);
 
     platform::RefList<UnitInfo> _ghosts;
     platform::Ref<PlayerController> _playerController;
@@ -57,6 +60,7 @@ private:
     platform::Animator* _UIAnimator = nullptr;
     bool _won = false;
     bool _advanced = false;
+    bool _levelStored = false;  // the next level is in the store (or a test launch stores none)
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include "settings/SavePrefs.h"
 
+#include <limits>
+
 #include "platform/core/Random.h"
 #include "platform/store/Prefs.h"
 
@@ -25,17 +27,28 @@ void SavePrefs::SetLevelSeed() {
     platform::Random::Seed(SeedNumber);
 }
 
-void SavePrefs::SaveCurrentLevel() {
-    if (SeedNumber > 0 && !_isTestLaunch) platform::Prefs::SetInt(_levelPrefsName, SeedNumber);
+SavePrefs::Saved SavePrefs::SaveCurrentLevel() { return SaveLevel(SeedNumber); }
+
+SavePrefs::Saved SavePrefs::SaveLevel(int level) {
+    if (level <= 0 || _isTestLaunch) return Saved::Skipped;
+    return platform::Prefs::SetInt(_levelPrefsName, level) ? Saved::Stored : Saved::Failed;
 }
 
-void SavePrefs::SaveCoins(int coins) {
-    if (!_isTestLaunch) platform::Prefs::SetInt(_coinsPrefsName, coins);
+SavePrefs::Saved SavePrefs::SaveCoins(int coins) {
+    if (_isTestLaunch) return Saved::Skipped;
+    return platform::Prefs::SetInt(_coinsPrefsName, coins) ? Saved::Stored : Saved::Failed;
 }
 
 int SavePrefs::LoadCoins() {
-    return platform::Prefs::HasKey(_coinsPrefsName) ? platform::Prefs::GetInt(_coinsPrefsName, 0)
-                                                    : 0;
+    if (!platform::Prefs::HasKey(_coinsPrefsName)) return 0;
+    const int stored = platform::Prefs::GetInt(_coinsPrefsName, 0);
+    if (stored >= 0) return stored;
+    platform::Prefs::SetProgressWasReset(true);
+    return 0;
+}
+
+int SavePrefs::NextLevel(int level) {
+    return level == std::numeric_limits<int>::max() ? level : level + 1;
 }
 
 }  // namespace game

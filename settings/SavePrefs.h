@@ -17,12 +17,21 @@ public:
     // negative resets progress to level 1, zero plays the stored level, positive is a test
     // launch of that level that stores nothing. Seeds the shared random generator.
     static void SetLevelSeed();
+    // What a save did: stored it, stored nothing by the rules (a test launch, a level of 0 or
+    // less), or the store refused it (kept and tried again with the next save).
+    enum class Saved { Stored, Skipped, Failed };
+
     // Stores SeedNumber as the level reached, unless it is 0 or less or this is a test launch.
-    static void SaveCurrentLevel();
+    static Saved SaveCurrentLevel();
+    // Stores `level` as the level reached, by the same rules.
+    static Saved SaveLevel(int level);
     // Stores the wallet total, unless this is a test launch.
-    static void SaveCoins(int coins);
-    // The stored wallet, or 0 when nothing is stored.
+    static Saved SaveCoins(int coins);
+    // The stored wallet, or 0 when nothing is stored. A negative stored wallet is no wallet a
+    // game wrote: it reads as 0 and the player is told that the progress was reset.
     static int LoadCoins();
+    // The level after `level`, which stays at the largest level number instead of wrapping.
+    static int NextLevel(int level);
 
     static bool IsTestLaunch() { return _isTestLaunch; }
     static const std::string& LevelPrefsName() { return _levelPrefsName; }

@@ -32,12 +32,19 @@ void JoystickHandler::OnStart() {
 void JoystickHandler::OnFrame() {
     const platform::Pointer& pointer = GetScene().Service<platform::Pointer>();
     const float t = _speed * Time().DeltaTime();
-    if (_player) {
+    // A press a button took is the button's: the stick neither shows nor follows it.
+    if (_player && !pointer.Claimed()) {
         if (pointer.WentDown()) {
             if (_joystick) _joystick->SetActive(true);
             if (_rect) _rect->MoveToScreenPoint(pointer.Position());
             _movingToBorder = true;
             _movingBack = false;
+            // A tap whose release falls in the same frame has already ended.
+            if (pointer.WentUp() && !pointer.Held()) {
+                if (_joystick) _joystick->SetActive(false);
+                _movingToBorder = false;
+                _movingBack = true;
+            }
         } else if (pointer.Held()) {
             if (_controller) _controller->anchoredPosition = Lerp(_controller->anchoredPosition, _finalPosition, t);
             if (_rotater) {

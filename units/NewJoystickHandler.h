@@ -18,6 +18,8 @@ public:
     // Finds the stick, ring and knob, then hides the stick.
     void OnStart() override;
     unsigned TakenPointerEvents() const override;
+    // The stick only shows the drag that steers the player: the press stays the raw pointer's.
+    bool ClaimsPress() const override { return false; }
 
     // Places the ring's widget at the screen position.
     void StartPosition(platform::Vec2 pos);

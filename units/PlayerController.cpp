@@ -32,7 +32,8 @@ void PlayerController::OnFrame() {
     // Physics steps run before OnFrame: a press seen here by no step of this frame would be
     // gone by the next poll, leaving the drag measured from an older press point.
     const platform::Pointer& pointer = GetScene().Service<platform::Pointer>();
-    if (pointer.WentDown() && _lastStepFrame != Time().FrameCount() && !AIOptions::IsPaused) {
+    if (pointer.WentDown() && !pointer.Claimed() && _lastStepFrame != Time().FrameCount() &&
+        !AIOptions::IsPaused) {
         _pressPending = true;
         _pendingPressPosition = pointer.Position();
     }
@@ -47,14 +48,16 @@ void PlayerController::OnPhysicsStep() {
     const float dt = Time().DeltaTime();
     _lastStepFrame = Time().FrameCount();
 
-    if (pointer.WentDown() || _pressPending) {
-        const Vec2 press = pointer.WentDown() ? pointer.Position() : _pendingPressPosition;
+    // A press a button took (the pause button, a menu button) does not steer.
+    const bool unclaimed = !pointer.Claimed();
+    if ((unclaimed && pointer.WentDown()) || _pressPending) {
+        const Vec2 press = unclaimed && pointer.WentDown() ? pointer.Position() : _pendingPressPosition;
         _startMousePosition = Vec3(press.x, press.y, 0.0f);
         _tempRotationSpeed = _startRotationSpeed;
     }
     _pressPending = false;
 
-    if (pointer.Held()) {
+    if (unclaimed && pointer.Held()) {
         const Vec2 p = pointer.Position();
         const Vec2 drag(p.x - _startMousePosition.x, p.y - _startMousePosition.y);
         _movementDirection = platform::NormalizedOrZero(Vec3(drag.x, 0.0f, drag.y));

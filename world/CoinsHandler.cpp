@@ -1,5 +1,6 @@
 #include "world/CoinsHandler.h"
 
+#include <limits>
 #include <string>
 
 #include "platform/core/EventLog.h"
@@ -18,11 +19,15 @@ void CoinsHandler::OnStart() {
 }
 
 void CoinsHandler::AddCoin() {
-    ++_coins;
-    ++_tempCoins;
+    // A full wallet stays full rather than wrapping round to a negative amount.
+    if (_coins < std::numeric_limits<int>::max()) ++_coins;
+    if (_tempCoins < std::numeric_limits<int>::max()) ++_tempCoins;
     if (_UI) _UI->ChangeDisplayValue(std::to_string(_coins));
-    SavePrefs::SaveCoins(_coins);
+    const SavePrefs::Saved saved = SavePrefs::SaveCoins(_coins);
     platform::LogEvent(GetScene(), "coin", {{"wallet", _coins}, {"levelCoins", _tempCoins}});
+    if (saved == SavePrefs::Saved::Failed) {
+        platform::LogEvent(GetScene(), "saveFailed", {{"key", SavePrefs::CoinsPrefsName()}});
+    }
 }
 
 }  // namespace game

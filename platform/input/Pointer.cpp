@@ -16,6 +16,8 @@ void Pointer::SetScreenSize(int width, int height) {
 void Pointer::Poll() {
     _wentDown = false;
     _wentUp = false;
+    // The claim lasts through the frame of the release, so that release is not seen either.
+    if (!_held) _claimed = false;
     for (const Feed& feed : _queue) {
         switch (feed.type) {
             case FeedType::Down:
@@ -23,6 +25,7 @@ void Pointer::Poll() {
                 if (!_held) {
                     _wentDown = true;
                     _held = true;
+                    _claimed = false;
                 }
                 _position = feed.position;
                 break;

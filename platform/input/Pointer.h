@@ -21,6 +21,12 @@ public:
     bool Held() const { return _held; }
     bool WentUp() const { return _wentUp; }
     Vec2 Position() const { return _position; }
+    // True while the current press belongs to a screen widget that took it (a button): from
+    // the frame of the press through the frame of its release. Readers of the raw pointer
+    // (steering, the stick, the camera) leave such a press alone.
+    bool Claimed() const { return _claimed; }
+    // Called by the widget routing in the frame of the press; a new press starts unclaimed.
+    void Claim() { _claimed = true; }
 
     // Sources (the window's event pump, scripts, tests). Feeds are queued and applied at the
     // next poll, in order; a down and an up within one frame are both seen (WentDown and
@@ -54,6 +60,7 @@ private:
     bool _wentDown = false;
     bool _held = false;
     bool _wentUp = false;
+    bool _claimed = false;
     Vec2 _position{0.0f, 0.0f};
     int _screenWidth = 540;
     int _screenHeight = 960;

@@ -3,7 +3,13 @@
 // ones the scene already has), and runs frames until the window closes, the scene asks to
 // quit, or the frame count is reached. While the window is unfocused, minimised or in the
 // background no frame runs and game time stands still; on return the frame timer restarts,
-// so there is no jump. The frames are stepped by the frame driver the headless run uses
+// so there is no jump.
+//
+// Frames are paced so a phone's battery is spared: on the wall clock they follow the display's
+// refresh (vsync) where the driver honours it, else a timer at kFallbackFps; `fps` sets a timer
+// rate instead. While `idle` says the screen stands still (the game is paused) and no input
+// came for kIdleSettleSeconds, at most kIdleFps frames a second run, and input wakes the next
+// frame at once. A fixed frame time (reproducible runs) is not paced unless `fps` is given. The frames are stepped by the frame driver the headless run uses
 // (platform/app/FrameDriver.h): with a fixed frame time both runs step the scene alike.
 #include <functional>
 #include <memory>
@@ -28,6 +34,9 @@ struct WindowedOptions {
     int screenshotFrame = 0;             // 1-based; 0 = the last frame when `frames` is set, else 1
     std::vector<PointerScriptEntry> script;  // fed to the pointer when not empty
     bool vsync = true;
+    int fps = 0;  // > 0: a timer paces this many frames a second, without vsync
+    // Asked before each frame: true while the screen stands still (the game is paused).
+    std::function<bool()> idle;
     // Called every frame right after the scene drew, before the screenshot, with the GL
     // context current: what is drawn here shows in screenshots (the debug overlay draws here).
     std::function<void(Scene&, Window&)> onSceneDrawn;
@@ -46,6 +55,10 @@ struct WindowedOptions {
     // pointer input does not reach the game. A press the game already holds still ends there.
     std::function<bool()> pointerCaptured;
 };
+
+inline constexpr int kFallbackFps = 60;             // where vsync does not pace the frames
+inline constexpr int kIdleFps = 4;                  // frames a second while idle
+inline constexpr float kIdleSettleSeconds = 1.0f;   // of idle without input before slowing down
 
 // Exit status of the windowed run.
 inline constexpr int kWindowedOk = 0;

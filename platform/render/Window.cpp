@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -87,7 +88,39 @@ bool InitVideo(std::string& error) {
     return true;
 }
 
+std::function<void()>& DisplayLostHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
+// The X library's handler of a broken connection. Its own prints a line and exits with status
+// 1, which a caller cannot tell from other failures.
+int OnDisplayConnectionBroken(void* /*display*/) {
+    if (DisplayLostHandler()) DisplayLostHandler()();
+    std::_Exit(1);
+}
+
+// The window system loads the X library itself; its handler is set through the loaded copy,
+// so the game needs no X headers or link of its own. Other window systems are left as they
+// are.
+void CatchBrokenDisplayConnection() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return;
+    void* x11 = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    if (!x11) return;
+    using Handler = int (*)(void*);
+    using SetHandler = Handler (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(::dlsym(x11, "XSetIOErrorHandler"))) {
+        set(&OnDisplayConnectionBroken);
+    }
+    ::dlclose(x11);  // only drops the count taken here: the window system keeps it loaded
+}
+
 }  // namespace
+
+void Window::SetDisplayLostHandler(std::function<void()> handler) {
+    DisplayLostHandler() = std::move(handler);
+}
 
 bool Window::DisplayAvailable(std::string& error) {
     const bool available = InitVideo(error);
@@ -123,6 +156,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     }
     SDL_GL_MakeCurrent(w->_impl->window, w->_impl->context);
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    CatchBrokenDisplayConnection();
     return w;
 }
 
@@ -131,6 +165,7 @@ WindowEvents Window::Pump(Pointer* pointer, const std::function<void(const void*
     SDL_Event e;
     const bool wasActive = _impl->focused && !_impl->minimised && !_impl->background;
     while (SDL_PollEvent(&e)) {
+        ++result.count;
         if (forward) forward(&e);
         if (pointer) _impl->feeder.Feed(*pointer, &e, Width(), Height());
         switch (e.type) {
@@ -144,6 +179,12 @@ WindowEvents Window::Pump(Pointer* pointer, const std::function<void(const void*
             case SDL_APP_WILLENTERFOREGROUND:
             case SDL_APP_DIDENTERFOREGROUND:
                 _impl->background = false;
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat &&
+                    (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
+                    result.back = true;
+                }
                 break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
@@ -204,6 +245,12 @@ int Window::DrawableHeight() const {
 }
 
 bool Window::Focused() const { return _impl->focused && !_impl->minimised && !_impl->background; }
+int Window::RefreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(_impl->window, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
+}
+
 void* Window::NativeWindow() const { return _impl->window; }
 void* Window::NativeContext() const { return _impl->context; }
 

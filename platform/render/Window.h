@@ -24,6 +24,8 @@ struct WindowEvents {
     bool focusLost = false;     // also: minimised, or the app went to the background
     bool focusGained = false;   // also: restored, or back in the foreground
     bool resized = false;
+    bool back = false;          // Escape, or a phone's Back key, went down (not a key repeat)
+    int count = 0;              // events handled, of any kind
 };
 
 class Window {
@@ -53,6 +55,15 @@ public:
     int DrawableWidth() const;
     int DrawableHeight() const;
     bool Focused() const;
+    // The refresh rate of the display the window is on, in frames per second; 0 when the
+    // system does not say.
+    int RefreshRate() const;
+    // Called when the connection to the display breaks during the run (the X server went
+    // away): the window system cannot go on, so the handler must end the process (it runs
+    // inside the window system's call; after it returns the process exits with status 1).
+    // One handler per process; null removes it.
+    static void SetDisplayLostHandler(std::function<void()> handler);
+
     // The window system's handles (SDL_Window*, SDL_GLContext) for the tuning panel.
     void* NativeWindow() const;
     void* NativeContext() const;

@@ -14,6 +14,9 @@
 #include <limits>
 #include <mutex>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -26,6 +29,9 @@ namespace fs = std::filesystem;
 
 constexpr int kFormatVersion = 1;       // PRAGMA user_version of the current file format
 constexpr int kBusyTimeoutMs = 2000;    // another process holding the write lock briefly
+// Once open, a set waits at most this long for a lock someone else holds: sets run inside
+// game frames, and a set that fails is kept and tried again (Prefs).
+constexpr int kSetBusyTimeoutMs = 20;
 constexpr char kSqliteMagic[] = "SQLite format 3";  // first 16 bytes include the NUL
 // Log size in pages (of 4 KiB) at which the background connection folds the log back into the
 // file; the library's own default, only moved off the committing connection.
@@ -180,9 +186,93 @@ ProbeResult ProbeFile(const std::string& path) {
         return fail(SQLITE_SCHEMA, text.empty() ? "no prefs table" : "unexpected prefs table");
     }
 
+    // Every value must be a whole number in int range: text, fractions or larger numbers were
+    // not written by us, and reading them as missing would let the next set overwrite them.
+    {
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(db,
+                                "SELECT key, quote(value) FROM prefs WHERE typeof(value) <> 'integer'"
+                                " OR value < -2147483648 OR value > 2147483647 LIMIT 1",
+                                -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, SqliteError(db, rc));
+        rc = sqlite3_step(stmt);
+        std::string bad;
+        if (rc == SQLITE_ROW) {
+            auto text = [&](int column) {
+                const unsigned char* t = sqlite3_column_text(stmt, column);
+                std::string out = t ? reinterpret_cast<const char*>(t) : "";
+                if (out.size() > 40) out = out.substr(0, 40) + "...";
+                for (char& c : out) {
+                    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+                }
+                return out;
+            };
+            bad = "the value of " + text(0) + " is not a whole number in range: " + text(1);
+        }
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, SqliteError(db, rc));
+        if (!bad.empty()) return fail(SQLITE_MISMATCH, bad);
+    }
+
     result.kind = Probe::OurStore;
     result.db = db;
     return result;
+}
+
+// Who holds the game's lock on the file open as `fd`: "process 1234 (hollow-stacks)", from the
+// system's table of locks; "another process" when it cannot be told.
+std::string LockHolder(int fd) {
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) return "another process";
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    char device[64];
+    std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino));
+    while (std::getline(locks, line)) {
+        // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"
+        if (line.find("FLOCK") == std::string::npos || line.find(device) == std::string::npos) {
+            continue;
+        }
+        std::size_t at = line.find("WRITE");
+        if (at == std::string::npos) continue;
+        long pid = std::strtol(line.c_str() + at + 5, nullptr, 10);
+        if (pid <= 0) continue;
+        std::string name;
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::getline(comm, name);
+        return "process " + std::to_string(pid) + (name.empty() ? "" : " (" + name + ")");
+    }
+    return "another process";
+}
+
+// Takes the one-game-per-store lock on the file at path, an advisory lock of its own beside
+// the library's locks. Returns the open descriptor that holds it, or -1 with error set;
+// `notWritable` (when given) tells whether the file could not be opened for writing.
+int LockStoreFile(const std::string& path, std::string& error, bool* notWritable = nullptr) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        if (notWritable) *notWritable = errno == EACCES || errno == EPERM || errno == EROFS;
+        error = std::strerror(errno);
+        return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno == EWOULDBLOCK ? "in use by another game: " + LockHolder(fd) +
+                                           "; only one game at a time can play on a store"
+                                     : std::string("cannot lock it: ") + std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the file begins like a database, read without the library.
+bool LooksLikeDatabase(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[16] = {};
+    in.read(header, sizeof header);
+    return in.gcount() == static_cast<std::streamsize>(sizeof header) &&
+           std::memcmp(header, kSqliteMagic, sizeof header) == 0;
 }
 
 std::string UtcTimestamp() {
@@ -453,6 +543,7 @@ struct Store::Impl {
     sqlite3_stmt* select = nullptr;
     sqlite3_stmt* upsert = nullptr;
     std::unique_ptr<Checkpointer> checkpointer;
+    int lockFd = -1;  // holds the one-game-per-store lock; closed after the connections
 
     ~Impl() {
         // The checkpointer goes first; closing the last connection then folds the log in.
@@ -461,6 +552,7 @@ struct Store::Impl {
         sqlite3_finalize(select);
         sqlite3_finalize(upsert);
         sqlite3_close(db);
+        if (lockFd >= 0) ::close(lockFd);
     }
 
     // Moves the log's checkpoints to a background connection. Without one (it could not be
@@ -492,10 +584,13 @@ Store::~Store() = default;
 
 OpenResult Store::Open(const std::string& path) {
     OpenResult result;
+    int lockFd = -1;
     auto failed = [&](const std::string& reason) {
         result.status = OpenResult::Status::Failed;
         result.message = "progress store " + path + ": " + reason;
         result.store.reset();
+        if (lockFd >= 0) ::close(lockFd);
+        lockFd = -1;
         return std::move(result);
     };
     if (path.empty()) return failed("no path given");
@@ -518,6 +613,21 @@ OpenResult Store::Open(const std::string& path) {
 
     bool emptyFile = exists && fs::file_size(filePath, ec) == 0 && !ec;
     std::string error;
+    if (exists) {
+        // Before the library looks: a store we may not write is refused without the library
+        // leaving its log files beside it, and one that another game plays on is left alone.
+        bool notWritable = false;
+        lockFd = LockStoreFile(path, error, &notWritable);
+        if (lockFd < 0) {
+            if (!notWritable) return failed(error);
+            if (!emptyFile && LooksLikeDatabase(path)) {
+                return failed("cannot write to it (read-only file, immutable file or read-only "
+                              "file system)");
+            }
+            // Nothing to keep, or not a store: it is replaced or moved aside below as before.
+            error.clear();
+        }
+    }
     if (exists && !emptyFile) {
         ProbeResult probe = ProbeFile(path);
         if (probe.kind == Probe::Unreadable) return failed(probe.reason);
@@ -543,6 +653,14 @@ OpenResult Store::Open(const std::string& path) {
 
     auto impl = std::make_unique<Impl>();
     impl->db = db;
+    if (result.status != OpenResult::Status::Opened) {
+        // A new file took the path: the lock goes with it.
+        if (lockFd >= 0) ::close(lockFd);
+        lockFd = LockStoreFile(path, error);
+        if (lockFd < 0) return failed(error);
+    }
+    impl->lockFd = lockFd;
+    lockFd = -1;
     if (!CheckWritable(db, error)) return failed(error);
     if (!Exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;", error)) {
         return failed(error);
@@ -557,6 +675,7 @@ OpenResult Store::Open(const std::string& path) {
     }
     if (rc != SQLITE_OK) return failed(SqliteError(db, rc));
     impl->StartCheckpointer(path);
+    sqlite3_busy_timeout(db, kSetBusyTimeoutMs);
 
     result.store.reset(new Store(std::move(impl), path));
     return result;

@@ -22,6 +22,9 @@ public:
     virtual ~PointerTaker() = default;
     // A set of PointerEventKind bits; read at every event, so it may change at run time.
     virtual unsigned TakenPointerEvents() const = 0;
+    // Whether a press this taker receives is its alone (Pointer::Claimed). A full-screen touch
+    // area whose press also steers says false.
+    virtual bool ClaimsPress() const { return true; }
 };
 
 }  // namespace platform

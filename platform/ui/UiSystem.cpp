@@ -26,6 +26,16 @@ bool Takes(const Component& c, unsigned kind) {
     return taker && c.IsActiveAndEnabled() && (taker->TakenPointerEvents() & kind) != 0;
 }
 
+// Whether a taker of `kind` on the object keeps the press to itself.
+bool Claims(const SceneObject* object, unsigned kind) {
+    if (!object) return false;
+    for (const auto& c : object->Components()) {
+        if (!Takes(*c, kind)) continue;
+        if (dynamic_cast<const PointerTaker*>(c.get())->ClaimsPress()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 // The constructor, destructor and Draw are in UiDrawing.cpp, with the GL code.
@@ -125,6 +135,11 @@ void UiSystem::OnPress(Vec2 position) {
     _press.upTarget = FindPointerTarget(from, PointerUp);
     _press.clickTarget = FindPointerTarget(from, PointerClick);
     _press.dragTarget = FindPointerTarget(from, PointerDrag | PointerEndDrag);
+    if (Claims(_press.downTarget.Get(), PointerDown) || Claims(_press.upTarget.Get(), PointerUp) ||
+        Claims(_press.clickTarget.Get(), PointerClick) ||
+        Claims(_press.dragTarget.Get(), PointerDrag | PointerEndDrag)) {
+        if (Pointer* pointer = _scene.FindService<Pointer>()) pointer->Claim();
+    }
     PointerEventData data;
     data.position = position;
     data.pressPosition = position;

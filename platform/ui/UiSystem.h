@@ -11,7 +11,8 @@
 //   - OnPointerClick at the release, only if the release point leads to the same click object;
 //   - OnDrag on every frame the pointer moved once it is farther than kDragThresholdPixels
 //     from the press point, and OnEndDrag at the release after such a drag.
-// At a release the order is Up, Click, EndDrag. A target destroyed or deactivated meanwhile
+// At a release the order is Up, Click, EndDrag. A press with a target whose taker claims it
+// (PointerTaker::ClaimsPress) is marked claimed on the Pointer, so raw pointer readers skip it. A target destroyed or deactivated meanwhile
 // receives nothing. A press that hits no visual reaches no widget.
 //
 // The constructor makes the scene's Pointer and Renderer first, so that this service's

@@ -172,3 +172,24 @@ TEST(Options, HelpListsEveryOptionOnItsOwnLine) {
     EXPECT_NE(help.find("docs/pointer-script.md"), std::string::npos);
     EXPECT_NE(help.find("wall"), std::string::npos);
 }
+
+TEST(Options, FramesASecondAreAWindowsWholeNumberAndHelpTellsTheExitCodes) {
+    auto given = ParseOptions({"--fps", "30"}, Env({}));
+    ASSERT_TRUE(given.options) << given.error;
+    EXPECT_EQ(given.options->fps, 30);
+    EXPECT_EQ(ParseOptions({}, Env({})).options->fps, 0) << "paced by the display by default";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--fps", "0"}, {"--fps", "1001"}, {"--fps", "2.5"}, {"--fps", "--headless"},
+          {"--headless", "--fps", "30"}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        auto result = ParseOptions(args, Env({}));
+        EXPECT_FALSE(result.options);
+        EXPECT_NE(result.error.find("--fps"), std::string::npos) << result.error;
+    }
+    const std::string help = app::HelpText();
+    EXPECT_NE(help.find("\n  --fps N"), std::string::npos);
+    for (const char* code : {"6 the display connection", "7 the last progress could not be saved",
+                             "in use by another game", "empty wallet"}) {
+        EXPECT_NE(help.find(code), std::string::npos) << code;
+    }
+}

@@ -124,7 +124,7 @@ TEST(BotRun, TakesEveryBookOfTheShippedFirstLevelThenCatchesEveryGhost) {
     EXPECT_GT(dump["player"]["moveSpeed"].get<float>(), 1.0f);
 
     // The victory screen showed half a second after the last catch (within one frame), with the
-    // coins of the attempt, and the next level was stored after it.
+    // coins of the attempt; the next level was stored at the last catch itself.
     double lastDeath = -1.0, victoryShown = -1.0, stored = -1.0;
     int lastWallet = 0;
     for (const json& e : dump["events"]) {
@@ -138,7 +138,7 @@ TEST(BotRun, TakesEveryBookOfTheShippedFirstLevelThenCatchesEveryGhost) {
     }
     EXPECT_GE(victoryShown - lastDeath, 0.5 - 1e-6);
     EXPECT_LE(victoryShown - lastDeath, 0.5 + std::stod(kFrameSeconds) + 1e-6);
-    EXPECT_GE(stored, victoryShown);
+    EXPECT_EQ(stored, lastDeath);
 
     // Every ghost guarded another ghost's book, which names it as its keeper.
     ASSERT_EQ(dump["units"].size(), 4u);

@@ -218,6 +218,8 @@ TEST(GameRun, StoreThatCannotBeWrittenExitsWithFourInOneLine) {
     RunResult run = RunGame(dir, {"--headless", "--frames", "3", "--store", store});
     SetImmutable(store, false);
     EXPECT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(store + "-wal")) << "the refused store is left as it was";
+    EXPECT_FALSE(std::filesystem::exists(store + "-shm"));
     EXPECT_NE(run.err.find(store), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.out, "");

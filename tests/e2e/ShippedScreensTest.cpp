@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -50,8 +51,8 @@ struct ShippedGame {
     platform::Scene scene;
     std::string text = ShippedLevel();
 
-    explicit ShippedGame(bool withBot = false) {
-        Prefs::ClearMemory();
+    explicit ShippedGame(bool withBot = false, bool clearStore = true) {
+        if (clearStore) Prefs::ClearMemory();
         game::RegisterGame(registry);
         scene.SetService(std::make_shared<platform::EventLog>(scene));
         if (withBot) scene.SetService(std::make_shared<bot::Bot>());
@@ -102,7 +103,7 @@ struct ShippedGame {
     }
 };
 
-TEST(ShippedScreens, TheLastCatchShowsTheVictoryHalfASecondLaterWithTheCoinsAndStoresTheNextLevel) {
+TEST(ShippedScreens, TheLastCatchStoresTheNextLevelAndShowsTheVictoryHalfASecondLaterWithTheCoins) {
     ShippedGame game;
     game.Run(0.1f);
     game.TapAt({270, 480});
@@ -114,6 +115,9 @@ TEST(ShippedScreens, TheLastCatchShowsTheVictoryHalfASecondLaterWithTheCoinsAndS
     wallet->AddCoin();
 
     game.KillEveryGhost();
+    // Certain at the last catch, so stored there: quitting now keeps the win.
+    EXPECT_EQ(Prefs::GetInt(SavePrefs::LevelPrefsName()), 2);
+    EXPECT_EQ(game.Count("levelStored"), 1);
     game.Run(0.46f);
     EXPECT_EQ(game.Ui()["screen"], "play");
     game.Run(0.06f);
@@ -132,6 +136,21 @@ TEST(ShippedScreens, TheLastCatchShowsTheVictoryHalfASecondLaterWithTheCoinsAndS
     EXPECT_EQ(SavePrefs::SeedNumber, 2);
     EXPECT_EQ(game.Ui()["levelLabel"], "LEVEL 2");
     EXPECT_EQ(game.Ui()["screen"], "main");
+}
+
+TEST(ShippedScreens, AVictoryOnTheLargestLevelNumberStaysOnIt) {
+    Prefs::ClearMemory();
+    Prefs::SetInt(SavePrefs::LevelPrefsName(), std::numeric_limits<int>::max());
+    ShippedGame game(/*withBot=*/false, /*clearStore=*/false);
+    game.Run(0.1f);
+    EXPECT_EQ(game.Ui()["levelLabel"], "LEVEL 2147483647");
+    game.TapAt({270, 480});
+    game.Run(1.2f);
+    game.KillEveryGhost();
+    game.Run(1.5f);
+    EXPECT_EQ(game.Ui()["screen"], "victory");
+    EXPECT_EQ(SavePrefs::SeedNumber, std::numeric_limits<int>::max());
+    EXPECT_EQ(Prefs::GetInt(SavePrefs::LevelPrefsName()), std::numeric_limits<int>::max());
 }
 
 TEST(ShippedScreens, ADefeatKeepsTheStoredLevelAndTheCoinsSurviveTheReload) {

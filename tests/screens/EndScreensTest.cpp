@@ -30,13 +30,16 @@ protected:
     int reloads = 0;
 };
 
-TEST_F(EndScreensTest, TheLastListedDeathWinsAndTheScreenShowsHalfASecondLaterThenTheLevelIsStored) {
+TEST_F(EndScreensTest, TheLastListedDeathWinsAndStoresTheNextLevelThenTheScreenShowsHalfASecondLater) {
     for (int i = 0; i < 3; ++i) s->wallet->AddCoin();
     s->ghosts[0]->Death();
     s->victory->EnableVictoryMenu(*s->ghosts[0]);  // reported again: no longer listed
     EXPECT_EQ(s->victory->GhostsLeft(), 1u);
     s->ghosts[1]->Death();
     EXPECT_EQ(s->victory->GhostsLeft(), 0u);
+    EXPECT_EQ(Prefs::GetInt(SavePrefs::LevelPrefsName()), 5) << "stored at the last catch";
+    EXPECT_EQ(s->CountEvents("levelStored"), 1);
+    EXPECT_EQ(SavePrefs::SeedNumber, 4);
     s->Run(0.5f - 2 * kStep);
     EXPECT_FALSE(s->victoryScreen->ActiveSelf());
     s->Run(2 * kStep);

@@ -1,6 +1,7 @@
 #include "platform/store/Prefs.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "platform/store/Store.h"
 #include "store/TempDir.h"
@@ -65,4 +66,30 @@ TEST(Prefs, HeldSetsReachTheStoreOnlyWhenKept) {
         EXPECT_EQ(opened.store->Get("CurrentLevel"), 9);
         Prefs::Install(nullptr);
     }
+}
+
+TEST(Prefs, ASetTheStoreRefusedIsReadBackAndWrittenWithTheNextSet) {
+    testutil::TempDir dir;
+    const std::string path = dir / "progress.db";
+    auto opened = Store::Open(path);
+    ASSERT_TRUE(opened.store) << opened.message;
+    Prefs::Install(opened.store.get());
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_FALSE(Prefs::SetInt("PlayerCoins", 5));
+    EXPECT_TRUE(Prefs::SaveFailing());
+    EXPECT_EQ(Prefs::GetInt("PlayerCoins"), 5) << "the game goes on with what it set";
+    EXPECT_FALSE(opened.store->HasKey("PlayerCoins"));
+    EXPECT_FALSE(Prefs::FlushPending());
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(Prefs::SetInt("CurrentLevel", 3));
+    EXPECT_FALSE(Prefs::SaveFailing());
+    EXPECT_EQ(opened.store->Get("PlayerCoins"), 5) << "written with the next set";
+    EXPECT_EQ(opened.store->Get("CurrentLevel"), 3);
+    EXPECT_TRUE(Prefs::FlushPending());
+    Prefs::Install(nullptr);
 }

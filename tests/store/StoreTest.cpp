@@ -170,6 +170,22 @@ TEST(Store, MovesAFileThatIsNotAStoreAsideAndStartsEmpty) {
                     "INSERT INTO prefs VALUES('CurrentLevel', 3); PRAGMA user_version = 2;");
          }},
         {"empty database", [](const std::string& p) { RunSql(p, "CREATE TABLE t(x); DROP TABLE t;"); }},
+        // Values no game wrote: read as missing, the next set would overwrite them unseen.
+        {"text value",
+         [](const std::string& p) {
+             Store::Open(p).store->SetInt("PlayerCoins", 3);
+             RunSql(p, "INSERT INTO prefs VALUES('CurrentLevel', 'seven');");
+         }},
+        {"fraction value",
+         [](const std::string& p) {
+             Store::Open(p);
+             RunSql(p, "INSERT INTO prefs VALUES('PlayerCoins', 2.5);");
+         }},
+        {"value beyond int",
+         [](const std::string& p) {
+             Store::Open(p);
+             RunSql(p, "INSERT INTO prefs VALUES('CurrentLevel', 2147483648);");
+         }},
         {"damaged data page",
          [](const std::string& p) {
              RunSql(p,
@@ -337,11 +353,16 @@ TEST(Store, StoreThatCannotBeWrittenFailsAtOpen) {
             ASSERT_TRUE(opened.store);
             ASSERT_TRUE(opened.store->SetInt("CurrentLevel", 7));
         }
+        ASSERT_FALSE(std::filesystem::exists(path + "-wal"));
+        ASSERT_FALSE(std::filesystem::exists(path + "-shm"));
         if (!c.lock(path)) {
             c.unlock(path);
             continue;
         }
         OpenResult opened = Store::Open(path);
+        // The refusal leaves nothing beside the store.
+        EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+        EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
         c.unlock(path);
         ++checked;
         EXPECT_EQ(opened.status, Status::Failed);
@@ -373,4 +394,46 @@ TEST(Store, OpenRemovesTemporaryFilesOfACreationWhoseProcessDied) {
     EXPECT_FALSE(std::filesystem::exists(dead + "-wal"));
     EXPECT_TRUE(std::filesystem::exists(live));  // a creation that may still be running
     EXPECT_TRUE(std::filesystem::exists(otherStore));
+}
+
+TEST(Store, OneStoreServesOneGameAtATime) {
+    TempDir dir;
+    std::string path = dir / "progress.db";
+    for (bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "store existed" : "store made by the first");
+        OpenResult first = Store::Open(path);
+        ASSERT_TRUE(first.store) << first.message;
+        ASSERT_TRUE(first.store->SetInt("PlayerCoins", 7));
+
+        OpenResult second = Store::Open(path);
+        EXPECT_EQ(second.status, Status::Failed);
+        EXPECT_FALSE(second.store);
+        EXPECT_NE(second.message.find("in use by another game"), std::string::npos) << second.message;
+        EXPECT_NE(second.message.find("process " + std::to_string(::getpid())), std::string::npos)
+            << second.message;
+        EXPECT_EQ(second.message.find('\n'), std::string::npos);
+        EXPECT_TRUE(DamagedCopies(path).empty());
+        EXPECT_EQ(first.store->Get("PlayerCoins"), 7);
+
+        first.store.reset();
+        OpenResult again = Store::Open(path);
+        ASSERT_TRUE(again.store) << again.message;
+        EXPECT_EQ(again.store->Get("PlayerCoins"), 7);
+    }
+}
+
+TEST(Store, ASetUnderSomeoneElsesLockFailsAndTheStoreWorksOnceItIsFree) {
+    TempDir dir;
+    std::string path = dir / "progress.db";
+    OpenResult opened = Store::Open(path);
+    ASSERT_TRUE(opened.store) << opened.message;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(opened.store->SetInt("PlayerCoins", 1));
+    EXPECT_FALSE(opened.store->LastError().empty());
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(opened.store->SetInt("PlayerCoins", 2));
+    EXPECT_EQ(opened.store->Get("PlayerCoins"), 2);
 }

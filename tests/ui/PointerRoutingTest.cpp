@@ -187,3 +187,50 @@ TEST(PointerRouting, AButtonRaisesItsClickOnlyWhileInteractable) {
 }
 
 }  // namespace
+
+namespace {
+
+// A taker that lets its press go on to the raw pointer readers (a full-screen touch area).
+class PassingProbe : public Probe {
+public:
+    bool ClaimsPress() const override { return false; }
+};
+
+TEST(PointerRouting, APressOnATakingWidgetIsClaimedUntilTheFrameOfItsRelease) {
+    RoutingScene ui;
+    auto& button = ui.ImageAt("button", {0, 200}, {100, 100});
+    auto& area = ui.ImageAt("area", {0, -200}, {100, 100});
+    ui.ProbeOn(button.Object(), "button", platform::PointerClick);
+    auto& passing = area.Object().AddComponent<PassingProbe>();
+    passing.name = "area";
+    passing.takes = platform::PointerDown;
+    passing.log = &ui.log;
+    ui.ImageAt("picture", {200, 0}, {50, 50});  // a target image without takers
+
+    struct Case {
+        const char* name;
+        Vec2 at;
+        bool claimed;
+    };
+    for (const Case& c : {Case{"button", {270, 680}, true}, Case{"touch area", {270, 280}, false},
+                          Case{"picture", {470, 480}, false}, Case{"nothing", {20, 20}, false}}) {
+        SCOPED_TRACE(c.name);
+        ui.Down(c.at);
+        EXPECT_EQ(ui.Pointer().Claimed(), c.claimed);
+        ui.Move(c.at + Vec2(3, 0));
+        EXPECT_EQ(ui.Pointer().Claimed(), c.claimed);
+        ui.Up();
+        EXPECT_EQ(ui.Pointer().Claimed(), c.claimed) << "the release belongs to the press";
+        ui.scene.Frame(0.02f);
+        EXPECT_FALSE(ui.Pointer().Claimed());
+    }
+    // A tap within one frame is claimed in that frame, and a new press starts unclaimed.
+    ui.Pointer().FeedDown({270, 680});
+    ui.Pointer().FeedUp();
+    ui.scene.Frame(0.02f);
+    EXPECT_TRUE(ui.Pointer().Claimed());
+    ui.Down({470, 480});
+    EXPECT_FALSE(ui.Pointer().Claimed());
+}
+
+}  // namespace
