@@ -1,8 +1,11 @@
 #include "app/Options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <set>
 
 namespace app {
 
@@ -19,7 +22,8 @@ struct OptionInfo {
 };
 
 const OptionInfo kOptionInfos[] = {
-    {"--help", nullptr, "list the options and exit"},
+    {"--help", nullptr, "list the options and exit (also -h)"},
+    {"--version", nullptr, "print the version and exit"},
     {"--headless", nullptr, "run without a window"},
     {"--frames", "N", "run N frames, then exit (headless default: 1)"},
     {"--dt", "S", "seconds per frame; headless runs default to 1/60, a window follows the wall "
@@ -47,6 +51,7 @@ const OptionInfo kOptionInfos[] = {
 };
 
 const OptionInfo* FindOption(std::string_view name) {
+    if (name == "-h") name = "--help";
     for (const OptionInfo& info : kOptionInfos) {
         if (name == info.name) return &info;
     }
@@ -77,6 +82,23 @@ std::optional<float> ParseFloat(std::string_view text) {
     return value;
 }
 
+bool EndsWithPng(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string ending(path.substr(path.size() - 4));
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".png";
+}
+
+// Why the folder that would hold `path` cannot hold it, or empty when it can.
+std::string MissingParentFolder(const std::string& path) {
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (parent.empty()) return {};
+    std::error_code ec;
+    if (std::filesystem::is_directory(parent, ec)) return {};
+    if (std::filesystem::exists(parent, ec)) return "'" + parent.string() + "' is not a folder";
+    return "the folder '" + parent.string() + "' does not exist";
+}
+
 std::string Quote(std::string_view value) {
     std::string quoted;
     quoted.reserve(value.size() + 2);
@@ -96,6 +118,8 @@ std::string DefaultStorePath(const EnvLookup& env) {
     }
     return {};
 }
+
+std::string VersionText() { return std::string("hollow-stacks ") + HS_VERSION + "\n"; }
 
 std::string HelpText() {
     std::string text = "usage: hollow-stacks [options]\n";
@@ -135,6 +159,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
         return result;
     };
 
+    // Only --set may be given more than once; a second value of any other option would
+    // silently win over the first.
+    std::set<std::string_view> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
         std::string_view name = arg;
@@ -149,6 +176,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
         if (!info) {
             if (!arg.starts_with("-")) return bad("unexpected argument " + Quote(arg));
             return bad("unknown option " + Quote(name) + " (see --help)");
+        }
+        if (std::string_view(info->name) != "--set" && !seen.insert(info->name).second) {
+            return bad(std::string(info->name) + " is given more than once");
         }
 
         std::string_view value;
@@ -183,8 +213,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
             return true;
         };
 
-        if (name == "--help") {
+        if (info->name == std::string_view("--help")) {
             options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
         } else if (name == "--headless") {
             options.headless = true;
         } else if (name == "--bot") {
@@ -254,6 +286,25 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
     }
     if (options.botLevels > 0 && !options.bot) {
         return bad("--levels: only the autopilot plays a number of levels; add --bot");
+    }
+    if (options.bot && !options.inputPath.empty()) {
+        return bad("--bot: the autopilot plays through the pointer itself; drop --bot or --input");
+    }
+    if (options.atFrame && options.screenshotPath.empty()) {
+        return bad("--at-frame: it names the frame of a screenshot; add --screenshot FILE.png");
+    }
+    if (!options.screenshotPath.empty() && !EndsWithPng(options.screenshotPath)) {
+        return bad("--screenshot: " + Quote(options.screenshotPath) +
+                   " is not a .png file name (the screenshot is a PNG)");
+    }
+    // A folder is never made for these files: a misspelt path would leave one behind.
+    for (const auto& [option, path] : {std::pair<const char*, const std::string*>{"--dump", &options.dumpPath},
+                                       {"--events", &options.eventsPath},
+                                       {"--store", &options.storePath}}) {
+        if (path->empty()) continue;
+        if (std::string why = MissingParentFolder(*path); !why.empty()) {
+            return bad(std::string(option) + ": " + Quote(*path) + ": " + why);
+        }
     }
     if (options.atFrame && options.frames && *options.atFrame > *options.frames) {
         return bad("--at-frame " + std::to_string(*options.atFrame) + " is after the last of the " +
