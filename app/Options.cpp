@@ -30,24 +30,26 @@ const OptionInfo kOptionInfos[] = {
                   "clock unless --dt is given, which makes windowed runs and their screenshots "
                   "reproducible"},
     {"--scene", "FILE", "level scene to load (default: the shipped level)"},
-    {"--store", "FILE", "progress store (default $XDG_DATA_HOME/hollow-stacks/progress.db)"},
+    {"--store", "FILE", "progress store (default $XDG_DATA_HOME/hollow-stacks/progress.db); its folder "
+                        "must exist"},
     {"--seed", "N", "level seed: 0 stored level, > 0 that level storing nothing, < 0 reset to 1"},
     {"--set", "[OBJECT_ID:]COMPONENT.FIELD=VALUE", "override a scene field (repeatable)"},
-    {"--dump", "FILE", "write a JSON report of the level when the run ends"},
-    {"--events", "FILE", "append each logged event to FILE as one JSON line the moment it happens"},
+    {"--dump", "FILE", "write a JSON report of the level when the run ends (into an existing folder)"},
+    {"--events", "FILE", "append each logged event to FILE as one JSON line the moment it happens "
+                         "(into an existing folder)"},
     {"--input", "FILE", "pointer script to play (format: docs/pointer-script.md)"},
     {"--bot", nullptr,
      "let the autopilot play through the pointer: it starts play, takes every book, catches the "
-     "ghosts and taps the end screen on to the next level"},
+     "ghosts and taps the end screen on to the next level (not with --input)"},
     {"--levels", "N", "with --bot: stop after N levels won or lost (the run then ends 5 s later); "
                       "default: level after level"},
     {"--debug-overlay", nullptr,
      "show the debug overlay from the start (F2 toggles it): per ghost its stage and movement, "
      "path, scent and patrol points, and the player's view cone"},
     {"--size", "WxH", "window size in pixels (default 540x960)"},
-    {"--screenshot", "FILE", "save a PNG of the window (not with --headless)"},
-    {"--at-frame", "N", "frame after which the screenshot is taken (default: the last); "
-                        "at most --frames"},
+    {"--screenshot", "FILE", "save a PNG of the window, FILE ending in .png (not with --headless)"},
+    {"--at-frame", "N", "with --screenshot: frame after which the screenshot is taken (default: "
+                        "the last); at most --frames"},
 };
 
 const OptionInfo* FindOption(std::string_view name) {
@@ -145,7 +147,7 @@ std::string HelpText() {
             line.assign(kHelpColumn, ' ');
         }
     }
-    text += "exit codes: 0 done, 1 dump or screenshot not written, 2 bad arguments,\n"
+    text += "exit codes: 0 done, 1 dump, screenshot or events not written in full, 2 bad arguments,\n"
             "  3 scene data refused (or a level that cannot be walked), 4 progress store unusable,\n"
             "  5 no display (use --headless)\n";
     return text;

@@ -79,7 +79,7 @@ std::optional<std::vector<PointerScriptEntry>> ParsePointerScript(const std::str
     if (const auto fault = ParseJson(text, doc)) {
         const std::string at = LineAndColumn(text, fault->offset);
         if (const auto entry = EntryAt(text, fault->offset)) {
-            error = "pointer script entry " + std::to_string(*entry) + ": at " + at + ": ";
+            error = "pointer script entry " + std::to_string(*entry) + ": not valid JSON at " + at + ": ";
         } else {
             error = "pointer script is not valid JSON at " + at + ": ";
         }

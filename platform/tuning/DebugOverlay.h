@@ -40,6 +40,12 @@ struct DebugShapes {
     void Clear();
 };
 
+// Where a label of `extent` pixels is drawn for a point at `anchor` on a screen of `screen`
+// pixels (origin top left): its top-left corner, centred above the point and moved inwards as
+// far as needed to keep the label and its backing (`padding` pixels around it) on the screen.
+// A label wider or taller than the screen starts at its left or top edge.
+Vec2 LabelCorner(Vec2 anchor, Vec2 extent, Vec2 screen, Vec2 padding);
+
 struct DebugOverlayOptions {
     // Fills the shapes of the frame; called only while the overlay is shown.
     std::function<void(Scene&, DebugShapes&)> collect;
