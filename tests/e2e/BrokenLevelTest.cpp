@@ -4,9 +4,9 @@
 // that once followed a null reference.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -94,6 +94,26 @@ const std::set<std::pair<std::string, std::string>> kMustRefuse = {
     {"BookTaker", "_booksCollisionHandlers"}, {"MazeCell", "LeftWall"},
 };
 
+// Every reference written in the shipped level.
+std::vector<Site> ShippedSites(const platform::ComponentRegistry& registry, const json& level) {
+    std::vector<Site> sites;
+    for (const char* list : {"objects", "templates"})
+        for (std::size_t i = 0; i < level[list].size(); ++i)
+            CollectSites(registry, level[list][i], std::string("/") + list + "/" + std::to_string(i), sites);
+    return sites;
+}
+
+bool Needed(const platform::ComponentRegistry& registry, const Site& site) {
+    const std::vector<std::string>* needed = registry.NeededReferences(site.type);
+    return needed && std::find(needed->begin(), needed->end(), site.field) != needed->end();
+}
+
+// The game plays on without these: what the registry does not list as needed, except a
+// book's Owner, which the placement rules need (every ghost owns its first book).
+bool Tolerated(const platform::ComponentRegistry& registry, const Site& site) {
+    return !Needed(registry, site) && !(site.type == "Book" && site.field == "Owner");
+}
+
 // Plays `level` with the bot and returns its dump; the run must end normally.
 json PlayBroken(const TempDir& dir, const json& level, const std::string& name) {
     std::ofstream(dir / (name + ".json")) << level.dump();
@@ -113,19 +133,18 @@ int Count(const json& dump, const char* kind) {
     return n;
 }
 
-TEST(BrokenLevel, EachReferenceNulledIsRefusedNamingItOrPlaysOnWithTheBot) {
+// One site per field of a type stands for the others (the three books, the three ghosts): the
+// check is the same, and a load of the whole level under the sanitizers takes a while.
+TEST(BrokenLevel, EachReferenceNulledIsRefusedAtLoadNamingItUnlessTheGamePlaysOnWithout) {
     platform::ComponentRegistry registry;
     game::RegisterGame(registry);
     const json level = ShippedLevel();
-    std::vector<Site> sites;
-    for (const char* list : {"objects", "templates"})
-        for (std::size_t i = 0; i < level[list].size(); ++i)
-            CollectSites(registry, level[list][i], std::string("/") + list + "/" + std::to_string(i), sites);
+    const std::vector<Site> sites = ShippedSites(registry, level);
     ASSERT_GT(sites.size(), 150u);
 
-    std::set<std::pair<std::string, std::string>> refused;
-    std::vector<const Site*> tolerated;
+    std::set<std::pair<std::string, std::string>> tried, refused;
     for (const Site& site : sites) {
+        if (!tried.insert({site.type, site.field}).second) continue;
         SCOPED_TRACE(site.pointer);
         json broken = level;
         broken[json::json_pointer(site.pointer)] = nullptr;
@@ -133,10 +152,10 @@ TEST(BrokenLevel, EachReferenceNulledIsRefusedNamingItOrPlaysOnWithTheBot) {
         platform::Scene scene;
         scene.BeginLoad();
         platform::Faults faults;
-        if (platform::SceneLoader(registry).LoadText(broken.dump(), "level.json", scene, {}, faults)) {
-            tolerated.push_back(&site);
-            continue;
-        }
+        const bool loaded =
+            platform::SceneLoader(registry).LoadText(broken.dump(), "level.json", scene, {}, faults);
+        EXPECT_EQ(loaded, Tolerated(registry, site)) << faults.Format();
+        if (loaded) continue;
         refused.insert({site.type, site.field});
         bool named = false;
         for (const platform::Fault& f : faults.List())
@@ -145,22 +164,35 @@ TEST(BrokenLevel, EachReferenceNulledIsRefusedNamingItOrPlaysOnWithTheBot) {
     }
     for (const auto& [type, field] : kMustRefuse)
         EXPECT_EQ(refused.count({type, field}), 1u) << type << "." << field << " was accepted";
+}
 
-    // What the game tolerates, broken all at once: the books' own chain in one run, everything
-    // else in another, so that the chain still runs (books taken and vanishing) while every
-    // reader of it has lost its references.
-    const std::set<std::string> chain = {"BookDeactivating", "BookCollisionHandler", "BookTaker",
-                                         "Ghost", "BookMarker"};
-    json chainBroken = level;
-    json restBroken = level;
-    for (const Site* site : tolerated)
-        (chain.count(site->type) ? chainBroken : restBroken)[json::json_pointer(site->pointer)] = nullptr;
+// What the game plays on without, broken all at once and played by the bot: the books' own
+// chain in one run, everything else in another, so that there the chain still runs (books
+// taken and vanishing) while every reader of it has lost its references.
+const std::set<std::string> kBookChain = {"BookDeactivating", "BookCollisionHandler", "BookTaker",
+                                          "Ghost", "BookMarker"};
+
+json BrokenAtOnce(bool chain) {
+    platform::ComponentRegistry registry;
+    game::RegisterGame(registry);
+    json level = ShippedLevel();
+    const std::vector<Site> sites = ShippedSites(registry, level);
+    for (const Site& site : sites)
+        if (Tolerated(registry, site) && kBookChain.count(site.type) == (chain ? 1u : 0u))
+            level[json::json_pointer(site.pointer)] = nullptr;
+    return level;
+}
+
+TEST(BrokenLevel, EveryTolerableReferenceOutsideTheBooksChainBrokenTheBotStillTakesBooks) {
     TempDir dir;
-    const json rest = PlayBroken(dir, restBroken, "rest");
-    EXPECT_GE(Count(rest, "bookTaken"), 1);
-    EXPECT_GE(Count(rest, "bookVanished"), 1);
-    const json chainRun = PlayBroken(dir, chainBroken, "chain");
-    EXPECT_GE(Count(chainRun, "bookTaken"), 1);
+    const json dump = PlayBroken(dir, BrokenAtOnce(false), "rest");
+    EXPECT_GE(Count(dump, "bookTaken"), 1);
+    EXPECT_GE(Count(dump, "bookVanished"), 1);
+}
+
+TEST(BrokenLevel, EveryTolerableReferenceOfTheBooksChainBrokenTheBotStillTakesBooks) {
+    TempDir dir;
+    EXPECT_GE(Count(PlayBroken(dir, BrokenAtOnce(true), "chain"), "bookTaken"), 1);
 }
 
 }  // namespace
