@@ -147,6 +147,7 @@ std::string HelpText() {
             line.assign(kHelpColumn, ' ');
         }
     }
+    text += "Each option but --set is given at most once.\n";
     text += "exit codes: 0 done, 1 dump, screenshot or events not written in full, 2 bad arguments,\n"
             "  3 scene data refused (or a level that cannot be walked), 4 progress store unusable,\n"
             "  5 no display (use --headless)\n";
