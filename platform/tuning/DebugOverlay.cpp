@@ -50,7 +50,9 @@ bool Project(const Camera& camera, Vec2 screenSize, const Vec3& world, Vec2& scr
 
 }  // namespace
 
-Vec2 LabelCorner(Vec2 anchor, Vec2 extent, Vec2 screen, Vec2 padding) {
+std::optional<Vec2> LabelCorner(Vec2 anchor, Vec2 extent, Vec2 screen, Vec2 padding) {
+    if (anchor.x < 0.0f || anchor.y < 0.0f || anchor.x > screen.x || anchor.y > screen.y)
+        return std::nullopt;
     auto inside = [](float start, float size, float limit, float pad) {
         // The far edge first, so a label too big for the screen ends up at the near one.
         start = std::min(start, limit - size - pad);
@@ -185,8 +187,9 @@ void DebugOverlay::Draw(Scene& scene, Window& window) {
         Vec2 p;
         if (!Project(*camera, size, label.at, p)) continue;
         ImVec2 extent = ImGui::CalcTextSize(label.text.c_str());
-        const Vec2 at = LabelCorner(p, Vec2(extent.x, extent.y), size, Vec2(kLabelPadX, kLabelPadY));
-        ImVec2 corner(at.x, at.y);
+        const auto at = LabelCorner(p, Vec2(extent.x, extent.y), size, Vec2(kLabelPadX, kLabelPadY));
+        if (!at) continue;
+        ImVec2 corner(at->x, at->y);
         list->AddRectFilled(ImVec2(corner.x - kLabelPadX, corner.y - kLabelPadY),
                             ImVec2(corner.x + extent.x + kLabelPadX, corner.y + extent.y + kLabelPadY),
                             IM_COL32(0, 0, 0, 170), 3.0f);
