@@ -85,6 +85,8 @@ bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string
         error = std::strerror(errno);
         return false;
     }
+    // The new file keeps the old one's permissions.
+    if (exists) (void)::fchmod(fd, info.st_mode & 07777);
     // Flushed before the rename, so a crash right after cannot leave an empty file in place.
     bool ok = WriteAll(fd, bytes, error);
     if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {

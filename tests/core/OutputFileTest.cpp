@@ -50,8 +50,12 @@ TEST(OutputFile, ReplacesARegularFileWholeAndAFailedWriteKeepsTheOldOneWithNoLef
     const std::string path = dir / "dump.json";
     std::string error;
     ASSERT_TRUE(WriteWholeFile(path, "old", error)) << error;
+    ::chmod(path.c_str(), 0600);
     ASSERT_TRUE(WriteWholeFile(path, "new text", error)) << error;
     EXPECT_EQ(ReadBytes(path), "new text");
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);  // the replacement keeps the old permissions
     {
         FileSizeLimit limit(4096);
         EXPECT_FALSE(WriteWholeFile(path, std::string(64 * 1024, 'x'), error));
