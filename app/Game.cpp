@@ -16,6 +16,7 @@
 #include "app/RegisterGame.h"
 #include "bot/Bot.h"
 #include "platform/core/EventLog.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/ScreenOutput.h"
 #include "platform/app/HeadlessDriver.h"
 #include "platform/input/Pointer.h"
@@ -34,32 +35,6 @@ namespace {
 
 // Seconds of game time a headless bot run goes on after the level was won or lost.
 constexpr double kBotLingerSeconds = 5.0;
-
-// Writes text to path through a temporary file beside it, so a reader never sees half a file.
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string& error) {
-    std::string temp = path + ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = std::strerror(errno);
-            return false;
-        }
-        out << text;
-        out.flush();
-        if (!out) {
-            error = std::strerror(errno);
-            out.close();
-            std::remove(temp.c_str());
-            return false;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
-        std::remove(temp.c_str());
-        return false;
-    }
-    return true;
-}
 
 // "level 7: 10x10 maze" from the dump's stable keys; what is missing is left out. The maze is
 // built in the first frame, so a run of no frames says that instead of a 0x0 maze.
@@ -89,7 +64,6 @@ Game::~Game() {
     // Objects may still read progress while they are torn down; the store goes last.
     _scene.reset();
     platform::Prefs::Install(nullptr);
-    if (_eventStream) std::fclose(_eventStream);
 }
 
 int Game::Start() {
@@ -97,10 +71,11 @@ int Game::Start() {
     // run leaves the progress, and whether a store file exists, as they were.
     if (!ReadPointerScript(_script)) return kExitBadArguments;
     if (!_options.eventsPath.empty()) {
-        _eventStream = std::fopen(_options.eventsPath.c_str(), "a");
-        if (!_eventStream) {
+        std::string why;
+        _eventStream = std::make_unique<platform::RecordAppender>();
+        if (!_eventStream->Open(_options.eventsPath, why)) {
             std::fprintf(stderr, "--events %s: cannot open it: %s\n", _options.eventsPath.c_str(),
-                         std::strerror(errno));
+                         why.c_str());
             return kExitBadArguments;
         }
     }
@@ -149,11 +124,14 @@ int Game::Start() {
     if (!_options.dumpPath.empty() || _options.bot || _eventStream) {
         auto log = std::make_shared<platform::EventLog>(*_scene);
         // Each line reaches the system as its event happens, so a killed process loses none.
+        // A line that cannot be written (a full disk) is told once; the run then ends with
+        // kExitWriteFailed, and the file keeps only whole lines.
         if (_eventStream) {
-            log->SetListener([stream = _eventStream](const platform::LoggedEvent& e) {
-                const std::string line = game::EventJson(e).dump() + "\n";
-                std::fwrite(line.data(), 1, line.size(), stream);
-                std::fflush(stream);
+            log->SetListener([this](const platform::LoggedEvent& e) {
+                if (_eventStream->Failed()) return;
+                if (_eventStream->Append(game::EventJson(e).dump() + "\n")) return;
+                std::fprintf(stderr, "--events %s: cannot write it: %s; no more events are written\n",
+                             _options.eventsPath.c_str(), _eventStream->Error().c_str());
             });
         }
         _scene->SetService(std::move(log));
@@ -347,15 +325,19 @@ int Game::Finish() {
                      _store->Path().c_str());
         if (_exitCode == kExitDone) _exitCode = kExitProgressNotSaved;
     }
-    if (_options.dumpPath.empty() || !_levelBuilt) return _exitCode;
+    // An event stream that lost lines is a report not written in full.
+    const int exitCode = _exitCode == kExitDone && _eventStream && _eventStream->Failed()
+                             ? kExitWriteFailed
+                             : _exitCode;
+    if (_options.dumpPath.empty() || !_levelBuilt) return exitCode;
     std::string text = game::BuildLevelDump(*_scene).dump(2) + "\n";
     std::string error;
-    if (!WriteFileAtomically(_options.dumpPath, text, error)) {
-        std::fprintf(stderr, "dump %s: cannot write it: %s\n", _options.dumpPath.c_str(),
+    if (!platform::WriteWholeFile(_options.dumpPath, text, error)) {
+        std::fprintf(stderr, "--dump %s: cannot write it: %s\n", _options.dumpPath.c_str(),
                      error.c_str());
-        return _exitCode != kExitDone ? _exitCode : kExitWriteFailed;
+        return exitCode != kExitDone ? exitCode : kExitWriteFailed;
     }
-    return _exitCode;
+    return exitCode;
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "platform/core/OutputFile.h"
 #include "platform/core/Scene.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/input/PointerScript.h"
@@ -61,7 +62,7 @@ private:
 
     Options _options;
     std::unique_ptr<platform::Store> _store;  // outlives the scene
-    std::FILE* _eventStream = nullptr;        // --events, open from Start to the end
+    std::unique_ptr<platform::RecordAppender> _eventStream;  // --events, open from Start to the end
     std::unique_ptr<platform::ComponentRegistry> _registry;
     std::unique_ptr<platform::Scene> _scene;
     std::string _sceneText;    // the level's JSON

@@ -1,8 +1,11 @@
 #include "app/Options.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
+#include <set>
 
 namespace app {
 
@@ -20,38 +23,41 @@ struct OptionInfo {
 };
 
 const OptionInfo kOptionInfos[] = {
-    {"--help", nullptr, "list the options and exit"},
+    {"--help", nullptr, "list the options and exit (also -h)"},
+    {"--version", nullptr, "print the version and exit"},
     {"--headless", nullptr, "run without a window"},
     {"--frames", "N", "run N frames, then exit (headless default: 1)"},
     {"--dt", "S", "seconds per frame; headless runs default to 1/60, a window follows the wall "
                   "clock unless --dt is given, which makes windowed runs and their screenshots "
                   "reproducible"},
     {"--scene", "FILE", "level scene to load (default: the shipped level)"},
-    {"--store", "FILE", "progress store (default $XDG_DATA_HOME/hollow-stacks/progress.db); one game "
-                        "at a time plays on a store"},
+    {"--store", "FILE", "progress store (default $XDG_DATA_HOME/hollow-stacks/progress.db); its folder "
+                        "must exist; one game at a time plays on a store"},
     {"--seed", "N", "level seed: 0 stored level, > 0 that level storing nothing, < 0 reset the "
                     "progress to level 1 with an empty wallet"},
     {"--set", "[OBJECT_ID:]COMPONENT.FIELD=VALUE", "override a scene field (repeatable)"},
-    {"--dump", "FILE", "write a JSON report of the level when the run ends"},
-    {"--events", "FILE", "append each logged event to FILE as one JSON line the moment it happens"},
+    {"--dump", "FILE", "write a JSON report of the level when the run ends (into an existing folder)"},
+    {"--events", "FILE", "append each logged event to FILE as one JSON line the moment it happens "
+                         "(into an existing folder)"},
     {"--input", "FILE", "pointer script to play (format: docs/pointer-script.md)"},
     {"--bot", nullptr,
      "let the autopilot play through the pointer: it starts play, takes every book, catches the "
-     "ghosts and taps the end screen on to the next level"},
+     "ghosts and taps the end screen on to the next level (not with --input)"},
     {"--levels", "N", "with --bot: stop after N levels won or lost (the run then ends 5 s later); "
                       "default: level after level"},
     {"--debug-overlay", nullptr,
      "show the debug overlay from the start (F2 toggles it): per ghost its stage and movement, "
      "path, scent and patrol points, and the player's view cone"},
     {"--size", "WxH", "window size in pixels (default 540x960)"},
-    {"--screenshot", "FILE", "save a PNG of the window (not with --headless)"},
-    {"--at-frame", "N", "frame after which the screenshot is taken (default: the last); "
-                        "at most --frames"},
+    {"--screenshot", "FILE", "save a PNG of the window, FILE ending in .png (not with --headless)"},
+    {"--at-frame", "N", "with --screenshot: frame after which the screenshot is taken (default: "
+                        "the last); at most --frames"},
     {"--fps", "N", "frames a second of the window, paced by a timer (default: the display's refresh "
                    "where the driver waits for it, else 60); while paused at most 4"},
 };
 
 const OptionInfo* FindOption(std::string_view name) {
+    if (name == "-h") name = "--help";
     for (const OptionInfo& info : kOptionInfos) {
         if (name == info.name) return &info;
     }
@@ -82,6 +88,23 @@ std::optional<float> ParseFloat(std::string_view text) {
     return value;
 }
 
+bool EndsWithPng(std::string_view path) {
+    if (path.size() < 4) return false;
+    std::string ending(path.substr(path.size() - 4));
+    for (char& c : ending) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ending == ".png";
+}
+
+// Why the folder that would hold `path` cannot hold it, or empty when it can.
+std::string MissingParentFolder(const std::string& path) {
+    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (parent.empty()) return {};
+    std::error_code ec;
+    if (std::filesystem::is_directory(parent, ec)) return {};
+    if (std::filesystem::exists(parent, ec)) return "'" + parent.string() + "' is not a folder";
+    return "the folder '" + parent.string() + "' does not exist";
+}
+
 std::string Quote(std::string_view value) {
     std::string quoted;
     quoted.reserve(value.size() + 2);
@@ -101,6 +124,8 @@ std::string DefaultStorePath(const EnvLookup& env) {
     }
     return {};
 }
+
+std::string VersionText() { return std::string("hollow-stacks ") + HS_VERSION + "\n"; }
 
 std::string HelpText() {
     std::string text = "usage: hollow-stacks [options]\n";
@@ -126,7 +151,8 @@ std::string HelpText() {
             line.assign(kHelpColumn, ' ');
         }
     }
-    text += "exit codes: 0 done, 1 dump or screenshot not written, 2 bad arguments,\n"
+    text += "Each option but --set is given at most once.\n";
+    text += "exit codes: 0 done, 1 dump, screenshot or events not written in full, 2 bad arguments,\n"
             "  3 scene data refused (or a level that cannot be walked), 4 progress store unusable\n"
             "  (or in use by another game), 5 no display (use --headless), 6 the display connection\n"
             "  was lost during the run, 7 the last progress could not be saved\n";
@@ -141,6 +167,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
         return result;
     };
 
+    // Only --set may be given more than once; a second value of any other option would
+    // silently win over the first.
+    std::set<std::string_view> seen;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view arg = args[i];
         std::string_view name = arg;
@@ -155,6 +184,9 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
         if (!info) {
             if (!arg.starts_with("-")) return bad("unexpected argument " + Quote(arg));
             return bad("unknown option " + Quote(name) + " (see --help)");
+        }
+        if (std::string_view(info->name) != "--set" && !seen.insert(info->name).second) {
+            return bad(std::string(info->name) + " is given more than once");
         }
 
         std::string_view value;
@@ -189,8 +221,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
             return true;
         };
 
-        if (name == "--help") {
+        if (info->name == std::string_view("--help")) {
             options.help = true;
+        } else if (name == "--version") {
+            options.version = true;
         } else if (name == "--headless") {
             options.headless = true;
         } else if (name == "--bot") {
@@ -269,6 +303,25 @@ ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& 
     }
     if (options.headless && options.fps > 0) {
         return bad("--fps: a headless run draws nothing and runs its frames at once; run without --headless");
+    }
+    if (options.bot && !options.inputPath.empty()) {
+        return bad("--bot: the autopilot plays through the pointer itself; drop --bot or --input");
+    }
+    if (options.atFrame && options.screenshotPath.empty()) {
+        return bad("--at-frame: it names the frame of a screenshot; add --screenshot FILE.png");
+    }
+    if (!options.screenshotPath.empty() && !EndsWithPng(options.screenshotPath)) {
+        return bad("--screenshot: " + Quote(options.screenshotPath) +
+                   " is not a .png file name (the screenshot is a PNG)");
+    }
+    // A folder is never made for these files: a misspelt path would leave one behind.
+    for (const auto& [option, path] : {std::pair<const char*, const std::string*>{"--dump", &options.dumpPath},
+                                       {"--events", &options.eventsPath},
+                                       {"--store", &options.storePath}}) {
+        if (path->empty()) continue;
+        if (std::string why = MissingParentFolder(*path); !why.empty()) {
+            return bad(std::string(option) + ": " + Quote(*path) + ": " + why);
+        }
     }
     if (options.atFrame && options.frames && *options.atFrame > *options.frames) {
         return bad("--at-frame " + std::to_string(*options.atFrame) + " is after the last of the " +

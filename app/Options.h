@@ -14,6 +14,7 @@ namespace app {
 
 struct Options {
     bool help = false;
+    bool version = false;            // --version: print VersionText() and exit
     bool headless = false;
     std::optional<int> frames;       // frames to run, then exit; >= 0
     float dt = 1.0f / 60.0f;         // seconds per frame, > 0
@@ -54,5 +55,8 @@ std::string DefaultStorePath(const EnvLookup& env);
 
 // One line per option, for --help.
 std::string HelpText();
+
+// "hollow-stacks 0.1.0", for --version.
+std::string VersionText();
 
 }  // namespace app

@@ -23,6 +23,10 @@ int main(int argc, char** argv) {
         std::fputs(app::HelpText().c_str(), stdout);
         return app::kExitDone;
     }
+    if (parsed.options->version) {
+        std::fputs(app::VersionText().c_str(), stdout);
+        return app::kExitDone;
+    }
 
     app::Game game(std::move(*parsed.options));
     if (int code = game.Start(); code != app::kExitDone) return code;

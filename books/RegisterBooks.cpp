@@ -21,6 +21,13 @@ void RegisterBooks(platform::ComponentRegistry& registry) {
     registry.Register<BookAxis>("BookAxis");
     registry.Register<PickedBookOrbit>("PickedBookOrbit");
     registry.Register<UIBooksHandler>("UIBooksHandler");
+    // Followed unchecked once a book is taken or vanishes; a book whose handler the taker
+    // does not list can never be taken, so its level cannot be won.
+    registry.NeedReferences("BookCollisionHandler", {"_book"});
+    registry.NeedReferences("BookDeactivating",
+                            {"_animator", "_ambientEffect", "_explosionEffect", "_book"});
+    registry.NeedReferences("BookMarker", {"_bookHandler", "_bookDeactivator"});
+    registry.NeedReferences("BookTaker", {"_booksCollisionHandlers"});
 }
 
 }  // namespace game

@@ -19,7 +19,7 @@ int MazeGenerator::_countOfWallsInChunkToDestroy() {
 int MazeGenerator::_chunkSpawnAreaRadius() { return MazeOptions::RadiusOfSpawnAreaInChunk; }
 
 void MazeGenerator::DeclareFields(platform::FieldVisitor& v) {
-    v("CellSize", CellSize, platform::kPositiveExtentRange);
+    v("CellSize", CellSize, platform::Range{kMinCellSize, kMaxCellSize});
     v("_cellsContainer", _cellsContainer);
     v("_cellTemplate", _cellTemplate);
     v("_surface", _surface);

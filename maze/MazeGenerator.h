@@ -21,6 +21,11 @@ class MazeGenerator : public platform::Component {
 public:
     // Side of a cell in world units, read by book placement; cells are always one unit apart.
     float CellSize = 1.0f;
+    // Bounds of CellSize in world units. A book is placed half a CellSize from its spawn cell
+    // towards a neighbouring cell of the block; past two cell spacings it would leave the block,
+    // and on a block at the edge the maze.
+    static constexpr double kMinCellSize = 0.001;
+    static constexpr double kMaxCellSize = 2.0;
     // Raised once, when the cells, chunks and thinning are complete and before the bake.
     // Subscribers are called in subscription order.
     platform::Event<> OnCreatingMaze;

@@ -17,6 +17,13 @@ void RegisterMaze(platform::ComponentRegistry& registry) {
     registry.Register<Pillar>("Pillar");
     registry.Register<PillarScaler>("PillarScaler");
     registry.Register<PillarsTemplateManager>("PillarsTemplateManager");
+    // Every level is a maze: a scene without one (say, its maze moved among the templates)
+    // would start with nothing to walk.
+    registry.RequireComponent("MazeGenerator", [] { return true; });
+    // Cloned for every cell, and baked into what the ghosts walk on; a cell's walls are opened
+    // by carving.
+    registry.NeedReferences("MazeGenerator", {"_cellTemplate", "_surface"});
+    registry.NeedReferences("MazeCell", {"LeftWall", "RightWall", "TopWall", "DownWall"});
 }
 
 }  // namespace game

@@ -23,6 +23,9 @@ void RegisterUnits(platform::ComponentRegistry& registry) {
     registry.Register<PlayerAttack>("PlayerAttack");
     registry.Register<JoystickHandler>("JoystickHandler");
     registry.Register<NewJoystickHandler>("NewJoystickHandler");
+    // The catch goes through the attack handler; a unit's books are followed as they are.
+    registry.NeedReferences("PlayerAttack", {"_attackHandler"});
+    registry.NeedReferences("UnitInfo", {"Books"});
 }
 
 }  // namespace game

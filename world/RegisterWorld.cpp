@@ -15,6 +15,9 @@ void RegisterWorld(platform::ComponentRegistry& registry) {
     registry.Register<Coin>("Coin");
     registry.Register<CoinsHandler>("CoinsHandler");
     registry.Register<CoinsUI>("CoinsUI");
+    // The grid and the placement are built from the maze; every listed unit and book is placed.
+    registry.NeedReferences("MapGrid", {"_mazeGenerator"});
+    registry.NeedReferences("Spawner", {"_mazeGenerator", "_units", "_books"});
     registry.AddValueCheck("Spawner", [](const platform::Component& values, auto& problems) {
         for (const auto& p : static_cast<const Spawner&>(values).SceneDataProblems())
             problems.push_back({p.field, p.value, p.expected});

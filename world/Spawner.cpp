@@ -65,6 +65,13 @@ std::vector<Spawner::Problem> Spawner::SceneDataProblems() const {
         problems.push_back({"_books", std::to_string(_books.size()) + " books",
                             "at least " + std::to_string(kMinimumBooks) +
                                 " books, one for each book chunk"});
+    // A level whose maze is a template builds no maze, and one with nobody to place has
+    // nothing to play: neither can be played.
+    if (_mazeGenerator && _mazeGenerator->Object().IsTemplate())
+        problems.push_back({"_mazeGenerator", _mazeGenerator->Object().Id(),
+                            "the maze of the level (an object of \"objects\", not a template)"});
+    if (_units.empty())
+        problems.push_back({"_units", "[]", "the player and the ghosts to place"});
     for (const platform::Ref<Book>& book : _books) {
         if (book && !book->Owner)
             problems.push_back({"_books", book->Object().Id(), "a book with an Owner"});

@@ -48,9 +48,10 @@ public:
         std::string value;
         std::string expected;
     };
-    // Checks the scene-set values (the loader refuses a level that breaks any): at least three
-    // books, each with an Owner; every ghost of _units with an EnemyAI, inactive in the scene
-    // data, and owning the first book of its list.
+    // Checks the scene-set values (the loader refuses a level that breaks any): a maze
+    // generator of the level, not a template; at least one unit; at least three books, each
+    // with an Owner; every ghost of _units with an EnemyAI, inactive in the scene data, and
+    // owning the first book of its list.
     std::vector<Problem> SceneDataProblems() const;
 
     const platform::RefList<UnitInfo>& Units() const { return _units; }

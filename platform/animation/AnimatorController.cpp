@@ -242,6 +242,16 @@ void ParseTracks(Reader& r, const json& s, const std::string& path, AnimatorStat
                 r.Fault(kat + "/value", "value", v, expected);
                 continue;
             }
+            // Colours and fades are fractions, as colour fields of the scene are.
+            const bool fraction = colour || track.property == AnimatedProperty::Alpha;
+            if (fraction && !std::all_of(v->begin(), v->end(), [](const json& n) {
+                    return n.get<double>() >= 0.0 && n.get<double>() <= 1.0;
+                })) {
+                r.Fault(kat + "/value", "value", v,
+                        colour ? "an array of 3 or 4 numbers, each in 0 ... 1"
+                               : "an array of 1 number in 0 ... 1");
+                continue;
+            }
             for (std::size_t c = 0; c < v->size(); ++c)
                 frame.value[static_cast<int>(c)] = (*v)[c].get<float>();
             if (colour && v->size() == 3) frame.value.a = 1.0f;

@@ -66,6 +66,16 @@ void ComponentRegistry::AddValueCheck(std::string typeName, ValueCheck check) {
     _valueChecks.push_back(ComponentCheck{std::move(typeName), std::move(check)});
 }
 
+void ComponentRegistry::NeedReferences(std::string typeName, std::vector<std::string> fields) {
+    auto& needed = _neededReferences[std::move(typeName)];
+    needed.insert(needed.end(), fields.begin(), fields.end());
+}
+
+const std::vector<std::string>* ComponentRegistry::NeededReferences(std::string_view typeName) const {
+    auto it = _neededReferences.find(typeName);
+    return it == _neededReferences.end() ? nullptr : &it->second;
+}
+
 Component* ComponentRegistry::Prototype(std::string_view typeName) const {
     auto it = _types.find(typeName);
     if (it == _types.end()) return nullptr;

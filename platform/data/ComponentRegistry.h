@@ -101,6 +101,15 @@ public:
     void AddValueCheck(std::string typeName, ValueCheck check);
     const std::vector<ComponentCheck>& ValueChecks() const { return _valueChecks; }
 
+    // The reference fields of `typeName` that its component cannot work without (it follows
+    // them unchecked, or the level cannot be played without them): a scene file that leaves
+    // one out or null, or puts a null into one of these lists, is refused with a fault naming
+    // the field (a list left out is empty, which is allowed). Every name must be a reference or
+    // reference-list field the type declares.
+    void NeedReferences(std::string typeName, std::vector<std::string> fields);
+    // The needed references of `typeName`, or null when it has none.
+    const std::vector<std::string>* NeededReferences(std::string_view typeName) const;
+
     // A default-constructed instance of the type on an inert object the registry owns, for
     // reading field declarations; never part of any running scene. Null for unknown types.
     Component* Prototype(std::string_view typeName) const;
@@ -118,6 +127,7 @@ private:
     std::vector<AssetKind> _assetKinds;
     std::vector<Requirement> _requirements;
     std::vector<ComponentCheck> _valueChecks;
+    std::map<std::string, std::vector<std::string>, std::less<>> _neededReferences;
     mutable std::unique_ptr<Scene> _prototypes;  // holds the prototype objects
 };
 

@@ -156,6 +156,41 @@ int EnumIndex(const FieldInfo& info, const std::string& name) {
     return -1;
 }
 
+// Edits (insertions, deletions, substitutions) that turn `a` into `b`.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// "unknown field of T; did you mean "_x"?" with the declared name nearest to `key`, when one
+// is near enough to be a misspelling (at most a third of its letters differ).
+std::string UnknownFieldText(std::string_view key, const std::string& typeName,
+                             const std::vector<std::string_view>& declared) {
+    std::string text = "unknown field of " + typeName;
+    std::string_view nearest;
+    std::size_t best = std::numeric_limits<std::size_t>::max();
+    for (std::string_view name : declared) {
+        const std::size_t d = EditDistance(key, name);
+        if (d < best) {
+            best = d;
+            nearest = name;
+        }
+    }
+    if (!nearest.empty() && best <= std::max<std::size_t>(2, nearest.size() / 3))
+        text += "; did you mean " + Quoted(nearest) + "?";
+    return text;
+}
+
 // The load context -----------------------------------------------------------------------------
 
 using Scale = std::array<double, 3>;  // x, y, z
@@ -539,6 +574,7 @@ public:
     // Field validation ---------------------------------------------------------------------
 
     void ValidateComponents();
+    void CheckNeededReferences();
 
     const ObjectEntry* FindId(const std::string& id) const {
         auto it = _ids.find(id);
@@ -624,7 +660,18 @@ public:
     }
     void Visit(const FieldInfo& info, Vec2&) override { Vector(info, 2, 2); }
     void Visit(const FieldInfo& info, Vec3&) override { Vector(info, 3, 3); }
-    void Visit(const FieldInfo& info, Vec4&) override { Vector(info, 3, 4); }
+    void Visit(const FieldInfo& info, Vec4&) override {
+        // Vec4 fields are colours: each channel lies in 0 ... 1 unless the field says otherwise.
+        if (info.hasRange) {
+            Vector(info, 3, 4);
+            return;
+        }
+        FieldInfo colour = info;
+        colour.hasRange = true;
+        colour.min = 0.0;
+        colour.max = 1.0;
+        Vector(colour, 3, 4);
+    }
     void Visit(const FieldInfo& info, std::vector<float>&) override {
         const json* v = Find(info);
         if (!v) return;
@@ -783,7 +830,79 @@ void Load::ValidateComponents() {
             if (key == "type" || key == "enabled") continue;
             const auto& declared = checker.Declared();
             if (std::find(declared.begin(), declared.end(), key) == declared.end())
-                Fault(Child(c.path, key), key, value, "a field of " + c.typeName);
+                Fault(Child(c.path, key), key, value, UnknownFieldText(key, c.typeName, declared));
+        }
+    }
+}
+
+// Finds one reference field of a prototype by name and says what it points at.
+class ReferenceFinder final : public FieldVisitor {
+public:
+    explicit ReferenceFinder(std::string_view name) : _name(name) {}
+
+    bool found = false;
+    bool list = false;
+    std::string expected;  // "object", "transform" or a component type
+
+    void Visit(const FieldInfo&, bool&) override {}
+    void Visit(const FieldInfo&, int&) override {}
+    void Visit(const FieldInfo&, float&) override {}
+    void Visit(const FieldInfo&, std::string&) override {}
+    void Visit(const FieldInfo&, Vec2&) override {}
+    void Visit(const FieldInfo&, Vec3&) override {}
+    void Visit(const FieldInfo&, Vec4&) override {}
+    void Visit(const FieldInfo&, std::vector<float>&) override {}
+    void Visit(const FieldInfo&, std::vector<Vec3>&) override {}
+    void Visit(const FieldInfo&, LayerMask&) override {}
+    void Visit(const FieldInfo&, AssetRefBase&) override {}
+    void VisitEnum(const FieldInfo&, int&) override {}
+    void Visit(const FieldInfo& info, RefBase& ref) override {
+        if (_name != info.name) return;
+        found = true;
+        expected = ref.ExpectedName();
+    }
+    void Visit(const FieldInfo& info, RefListBase& refs) override {
+        if (_name != info.name) return;
+        found = true;
+        list = true;
+        const std::size_t size = refs.Size();
+        refs.Resize(size + 1);
+        expected = refs.At(size).ExpectedName();
+        refs.Resize(size);
+    }
+
+private:
+    std::string_view _name;
+};
+
+// References a component follows without a check must name an object: one left out or null
+// would crash the level once it runs, so the file is refused instead, naming the field.
+void Load::CheckNeededReferences() {
+    for (const ComponentEntry& c : _components) {
+        const std::vector<std::string>* needed = _registry.NeededReferences(c.typeName);
+        if (!needed) continue;
+        Component* prototype = _registry.Prototype(c.typeName);
+        for (const std::string& name : *needed) {
+            ReferenceFinder finder(name);
+            prototype->DeclareFields(finder);
+            if (!finder.found) continue;  // a registration fault; the registry's test names it
+            const std::string target = finder.expected == "object" || finder.expected == "transform"
+                                           ? "the id of an object"
+                                           : "the id of an object with a " + finder.expected +
+                                                 " component";
+            const std::string why = ": " + c.typeName + " cannot work without it";
+            const std::string path = Child(c.path, name);
+            // A list left out is an empty list, which the component handles; its entries
+            // are what it follows.
+            auto it = c.node->find(name);
+            if (it == c.node->end()) {
+                if (!finder.list) FaultText(path, name, "", target + why + " (the field is left out)");
+            } else if (it->is_null()) {
+                FaultText(path, name, "null", target + why);
+            } else if (finder.list && it->is_array()) {
+                for (std::size_t i = 0; i < it->size(); ++i)
+                    if ((*it)[i].is_null()) FaultText(Child(path, i), name, "null", target + why);
+            }
         }
     }
 }
@@ -1023,9 +1142,11 @@ bool SceneLoader::LoadText(std::string_view text, const std::string& sourceName,
     }
     json document;
     if (const auto fault = ParseJson(text, document)) {
-        std::string expected = fault->tooDeep          ? DepthLimitText()
-                               : fault->detail.empty() ? "valid JSON"
-                                                       : "valid JSON (" + fault->detail + ")";
+        // Said as what is wrong, so no reader takes it for "the file is valid JSON".
+        std::string expected = fault->tooDeep ? DepthLimitText() : "not valid JSON";
+        if (!fault->tooDeep && fault->offset >= text.size())
+            expected += ": the text ends before its JSON does (a cut-off file?)";
+        if (!fault->tooDeep && !fault->detail.empty()) expected += " (" + fault->detail + ")";
         faults.Add(Fault{sourceName, LineAndColumn(text, fault->offset), "", "",
                          std::move(expected)});
         return false;
@@ -1048,6 +1169,7 @@ bool SceneLoader::LoadText(std::string_view text, const std::string& sourceName,
     load.ReadObjectList(document, "objects", false);
     load.ReadObjectList(document, "templates", true);
     load.ValidateComponents();
+    load.CheckNeededReferences();
     load.CheckRequirements();
     // Value rules read parsed fields, so they run only on a file whose fields are sound.
     if (faults.Count() == before) RunValueChecks(load, _registry, document);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -38,6 +37,36 @@ bool ReadNumber(const nlohmann::json& entry, const char* key, double& out, std::
     return true;
 }
 
+// The index of the top-level list entry that holds the byte at `offset`, or nullopt when the
+// byte lies outside every entry (or the text is no list). Counts brackets outside strings.
+std::optional<std::size_t> EntryAt(const std::string& text, std::size_t offset) {
+    int depth = 0;
+    bool inString = false;
+    bool inEntry = false;
+    std::size_t entries = 0;
+    auto startsEntry = [&](char c) { return depth == 1 && c != ',' && c != ']' && c != ' ' &&
+                                            c != '\n' && c != '\r' && c != '\t'; };
+    for (std::size_t i = 0; i < text.size() && i <= offset; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+            continue;
+        }
+        if (depth == 1 && c == ',') inEntry = false;
+        if (!inEntry && startsEntry(c)) {
+            inEntry = true;
+            ++entries;
+        }
+        if (c == '"') inString = true;
+        else if (c == '[' || c == '{') ++depth;
+        else if ((c == ']' || c == '}') && depth > 0) --depth;
+        if (depth == 0 && i > 0) inEntry = false;
+    }
+    if (!inEntry || entries == 0) return std::nullopt;
+    return entries - 1;
+}
+
 }  // namespace
 
 std::optional<std::vector<PointerScriptEntry>> ParsePointerScript(const std::string& text,
@@ -45,18 +74,18 @@ std::optional<std::vector<PointerScriptEntry>> ParsePointerScript(const std::str
                                                                   int screenWidth,
                                                                   int screenHeight) {
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        // what() reads "[json.exception.parse_error.101] parse error at line 1, column 5: ...";
-        // the position is recomputed from the byte and the description kept.
-        std::string what = e.what();
-        std::size_t colon = what.find(": ");
-        std::string detail = colon == std::string::npos ? what : what.substr(colon + 2);
-        // The parser names the 1-based byte it stopped after: the offending one is before it.
-        const std::size_t offending = e.byte > 0 ? e.byte - 1 : 0;
-        error = "pointer script is not valid JSON at " + LineAndColumn(text, offending) + ": " +
-                detail;
+    // The scene reader's parser: it never throws (a number beyond double range included) and
+    // bounds the nesting.
+    if (const auto fault = ParseJson(text, doc)) {
+        const std::string at = LineAndColumn(text, fault->offset);
+        if (const auto entry = EntryAt(text, fault->offset)) {
+            error = "pointer script entry " + std::to_string(*entry) + ": not valid JSON at " + at + ": ";
+        } else {
+            error = "pointer script is not valid JSON at " + at + ": ";
+        }
+        error += fault->tooDeep ? "nested more than " + std::to_string(kMaxJsonDepth) +
+                                      " levels deep (arrays and objects)"
+                                : fault->detail;
         return std::nullopt;
     }
     if (!doc.is_array()) {
@@ -121,14 +150,23 @@ std::optional<std::vector<PointerScriptEntry>> LoadPointerScript(const std::stri
                                                                  std::string& error,
                                                                  int screenWidth,
                                                                  int screenHeight) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the pointer script";
-        return std::nullopt;
+    // Read like a scene file: bounded in size, so an endless file cannot take all memory.
+    std::string text;
+    switch (ReadTextFile(path, kMaxSceneBytes, text)) {
+        case ReadStatus::kRead:
+            break;
+        case ReadStatus::kFolder:
+            error = path + ": the pointer script cannot be read (it is a folder)";
+            return std::nullopt;
+        case ReadStatus::kTooLarge:
+            error = path + ": a pointer script of at most " + std::to_string(kMaxSceneBytes >> 20) +
+                    " MiB (" + std::to_string(kMaxSceneBytes) + " bytes)";
+            return std::nullopt;
+        case ReadStatus::kUnreadable:
+            error = path + ": cannot read the pointer script";
+            return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto entries = ParsePointerScript(text.str(), error, screenWidth, screenHeight);
+    auto entries = ParsePointerScript(text, error, screenWidth, screenHeight);
     if (!entries) error = path + ": " + error;
     return entries;
 }

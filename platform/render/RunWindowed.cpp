@@ -65,6 +65,8 @@ public:
 
     void EndFrame(Scene& scene, int frame) override {
         if (_options.onSceneDrawn) _options.onSceneDrawn(scene, _window);
+        if (_options.onFrameDrawn) _options.onFrameDrawn(scene, _window);
+        // Taken last, so it holds what the screen shows: the tuning panel too when it is open.
         if (!_options.screenshotPath.empty() && frame == _screenshotFrame) {
             std::string error;
             if (!SaveScreenshot(_options.screenshotPath, &error)) {
@@ -72,7 +74,6 @@ public:
                 _status = kWindowedScreenshotFailed;
             }
         }
-        if (_options.onFrameDrawn) _options.onFrameDrawn(scene, _window);
         _window.SwapBuffers();
         ProbeVsync();
     }

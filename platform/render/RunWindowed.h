@@ -40,8 +40,8 @@ struct WindowedOptions {
     // Called every frame right after the scene drew, before the screenshot, with the GL
     // context current: what is drawn here shows in screenshots (the debug overlay draws here).
     std::function<void(Scene&, Window&)> onSceneDrawn;
-    // Called every frame after the scene drew and before the buffers swap, with the GL context
-    // current (the tuning panel draws here).
+    // Called every frame after the scene drew and before the screenshot and the buffer swap,
+    // with the GL context current (the tuning panel draws here, so screenshots show it).
     std::function<void(Scene&, Window&)> onFrameDrawn;
     // Called once the window exists and before the first frame, and once before it closes.
     std::function<void(Scene&, Window&)> onWindowOpened;

@@ -1,11 +1,13 @@
 #include "platform/render/Screenshot.h"
 
-#include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
+
+#include "platform/core/OutputFile.h"
 
 namespace platform {
 
@@ -29,9 +31,20 @@ bool SaveScreenshot(const std::string& pngPath, std::string* error) {
     for (int y = 0; y < height; ++y)
         std::memcpy(&flipped[static_cast<std::size_t>(y) * rowBytes],
                     &pixels[static_cast<std::size_t>(height - 1 - y) * rowBytes], rowBytes);
-    errno = 0;
-    if (!stbi_write_png(pngPath.c_str(), width, height, 3, flipped.data(), static_cast<int>(rowBytes))) {
-        if (error) *error = pngPath + ": cannot write the screenshot" + (errno ? std::string(": ") + std::strerror(errno) : "");
+    // Encoded in memory first, then written whole, so a full disk leaves no cut-off picture.
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                                   static_cast<std::size_t>(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 3, flipped.data(),
+                                static_cast<int>(rowBytes))) {
+        if (error) *error = pngPath + ": cannot write the screenshot: the picture could not be encoded";
+        return false;
+    }
+    std::string why;
+    if (!WriteWholeFile(pngPath, png, why)) {
+        if (error) *error = pngPath + ": cannot write the screenshot: " + why;
         return false;
     }
     return true;

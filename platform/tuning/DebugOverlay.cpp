@@ -5,6 +5,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -20,6 +21,8 @@ namespace {
 constexpr SDL_Keycode kToggleKey = SDLK_F2;
 constexpr const char* kGlslVersion = "#version 330 core";
 constexpr float kLineWidth = 2.0f;  // pixels
+constexpr float kLabelPadX = 3.0f;  // pixels of backing left and right of a label's text
+constexpr float kLabelPadY = 2.0f;  // above and below
 
 ImU32 Colour(const Vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
@@ -46,6 +49,18 @@ bool Project(const Camera& camera, Vec2 screenSize, const Vec3& world, Vec2& scr
 }
 
 }  // namespace
+
+std::optional<Vec2> LabelCorner(Vec2 anchor, Vec2 extent, Vec2 screen, Vec2 padding) {
+    if (anchor.x < 0.0f || anchor.y < 0.0f || anchor.x > screen.x || anchor.y > screen.y)
+        return std::nullopt;
+    auto inside = [](float start, float size, float limit, float pad) {
+        // The far edge first, so a label too big for the screen ends up at the near one.
+        start = std::min(start, limit - size - pad);
+        return std::max(start, pad);
+    };
+    return Vec2(inside(anchor.x - extent.x * 0.5f, extent.x, screen.x, padding.x),
+                inside(anchor.y - extent.y, extent.y, screen.y, padding.y));
+}
 
 void DebugShapes::AddLine(const Vec3& from, const Vec3& to, const Vec4& colour) {
     lines.push_back({from, to, colour});
@@ -172,9 +187,11 @@ void DebugOverlay::Draw(Scene& scene, Window& window) {
         Vec2 p;
         if (!Project(*camera, size, label.at, p)) continue;
         ImVec2 extent = ImGui::CalcTextSize(label.text.c_str());
-        ImVec2 corner(p.x - extent.x * 0.5f, p.y - extent.y);
-        list->AddRectFilled(ImVec2(corner.x - 3, corner.y - 2),
-                            ImVec2(corner.x + extent.x + 3, corner.y + extent.y + 2),
+        const auto at = LabelCorner(p, Vec2(extent.x, extent.y), size, Vec2(kLabelPadX, kLabelPadY));
+        if (!at) continue;
+        ImVec2 corner(at->x, at->y);
+        list->AddRectFilled(ImVec2(corner.x - kLabelPadX, corner.y - kLabelPadY),
+                            ImVec2(corner.x + extent.x + kLabelPadX, corner.y + extent.y + kLabelPadY),
                             IM_COL32(0, 0, 0, 170), 3.0f);
         list->AddText(corner, Colour(label.colour), label.text.c_str());
     }

@@ -5,6 +5,7 @@
 // the overlay knows nothing of it. It draws before the screenshot, so screenshots show it.
 // Windowed runs only; the overlay must outlive the run it is attached to.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ struct DebugShapes {
     void AddLabel(const Vec3& at, std::string text, const Vec4& colour);
     void Clear();
 };
+
+// Where a label of `extent` pixels is drawn for a point at `anchor` on a screen of `screen`
+// pixels (origin top left): its top-left corner, centred above the point and moved inwards as
+// far as needed to keep the label and its backing (`padding` pixels around it) on the screen.
+// A label wider or taller than the screen starts at its left or top edge. A point off the
+// screen gets no label (nullopt): pinned to the edge, such labels would pile up there.
+std::optional<Vec2> LabelCorner(Vec2 anchor, Vec2 extent, Vec2 screen, Vec2 padding);
 
 struct DebugOverlayOptions {
     // Fills the shapes of the frame; called only while the overlay is shown.

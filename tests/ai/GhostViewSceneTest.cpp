@@ -11,6 +11,8 @@
 #include "ai/UnitFieldOfView.h"
 #include "books/BookDeactivating.h"
 #include "books/RegisterBooks.h"
+#include "effects/RegisterEffects.h"
+#include "platform/animation/Animator.h"
 #include "platform/core/Scene.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Faults.h"
@@ -36,6 +38,9 @@ TEST(GhostViewScene, TheFixtureLoadsAndItsPiecesWorkTogether) {
     game::RegisterUnits(registry);
     game::RegisterAI(registry);
     game::RegisterBooks(registry);
+    // The book's vanishing needs its animator, effects and spinning model.
+    platform::RegisterAnimation(registry);
+    game::RegisterEffects(registry);
 
     platform::Scene scene;
     platform::Faults faults;

@@ -70,9 +70,10 @@ TEST(Options, ParsesEachOptionIntoItsField) {
              EXPECT_EQ(o.screenshotPath, "s.png");
              EXPECT_EQ(o.atFrame, 30);
          }},
-        // Overrides keep command-line order, with --seed standing for its field.
+        // Overrides keep command-line order, with --seed standing for its field; only --set
+        // may repeat.
         {{"--seed", "-3", "--set", "MazeOptionsLoader._mazeWidth=8", "--set=cam:FollowCamera._speed=2.5",
-          "--seed", "0"},
+          "--set", "MazeOptionsLoader._seedNumber=0"},
          [](const Options& o) {
              ASSERT_EQ(o.overrides.size(), 4u);
              EXPECT_EQ(Describe(o.overrides[0]), "|MazeOptionsLoader|_seedNumber|-3");
@@ -81,6 +82,15 @@ TEST(Options, ParsesEachOptionIntoItsField) {
              EXPECT_EQ(Describe(o.overrides[3]), "|MazeOptionsLoader|_seedNumber|0");
          }},
         {{"--help"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
+        {{"-h"}, [](const Options& o) { EXPECT_TRUE(o.help); }},
+        {{"--version"}, [](const Options& o) {
+             EXPECT_TRUE(o.version);
+             EXPECT_FALSE(o.help);
+         }},
+        {{"--screenshot", "Shot.PNG", "--dump", "/tmp/d.json"}, [](const Options& o) {
+             EXPECT_EQ(o.screenshotPath, "Shot.PNG");
+             EXPECT_EQ(o.dumpPath, "/tmp/d.json");
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -122,6 +132,21 @@ TEST(Options, RefusesMalformedArgumentsNamingOptionAndValue) {
         {{"--at-frame", "2", "--headless"}, {"--at-frame", "--headless"}},
         {{"--frames", "3", "--screenshot", "s.png", "--at-frame", "99"}, {"--at-frame", "99", "3"}},
         {{"level.json"}, {"level.json"}},
+        // A second value would silently win over the first.
+        {{"--frames", "3", "--frames", "4"}, {"--frames", "more than once"}},
+        {{"--seed", "2", "--seed=3"}, {"--seed", "more than once"}},
+        {{"--bot", "--headless", "--bot"}, {"--bot", "more than once"}},
+        {{"-h", "--help"}, {"--help", "more than once"}},
+        // The autopilot drives the pointer; a script would fight it.
+        {{"--bot", "--input", "p.json"}, {"--bot", "--input"}},
+        {{"--frames", "3", "--at-frame", "2"}, {"--at-frame", "--screenshot"}},
+        {{"--screenshot", "shot.jpg"}, {"--screenshot", "shot.jpg", ".png"}},
+        {{"--screenshot", "png"}, {"--screenshot", ".png"}},
+        // No folder is made for a misspelt path.
+        {{"--dump", "/no-such-folder-hs/d.json"}, {"--dump", "/no-such-folder-hs", "does not exist"}},
+        {{"--events", "/no-such-folder-hs/e.jsonl"}, {"--events", "/no-such-folder-hs"}},
+        {{"--store", "/no-such-folder-hs/p.db"}, {"--store", "/no-such-folder-hs"}},
+        {{"--dump", "/dev/null/d.json"}, {"--dump", "/dev/null", "not a folder"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -165,7 +190,8 @@ TEST(Options, DefaultStoreFollowsTheDataHomeConvention) {
 TEST(Options, HelpListsEveryOptionOnItsOwnLine) {
     std::string help = app::HelpText();
     for (const char* name : {"--headless", "--frames", "--dt", "--scene", "--store", "--seed", "--set",
-                             "--dump", "--events", "--input", "--bot", "--debug-overlay", "--size", "--screenshot", "--at-frame", "--help"}) {
+                             "--dump", "--events", "--input", "--bot", "--debug-overlay", "--size", "--screenshot", "--at-frame", "--help",
+                             "--version"}) {
         EXPECT_NE(help.find(std::string("\n  ") + name + " "), std::string::npos) << name;
     }
     // Where the pointer-script format is written down, and why --dt matters for a window.

@@ -259,8 +259,14 @@ TEST(SceneValidation, EachFaultNamesItsPathFieldValueAndExpectation) {
     const std::vector<FaultCase> cases = {
         {"unknown component type", OneObject(R"({"type": "Nope"})"), "/objects/0/components/0/type",
          "type", "\"Nope\"", "registered component type"},
-        {"unknown field", OneObject(R"({"type": "Settings", "_hieght": 5})"),
-         "/objects/0/components/0/_hieght", "_hieght", "5", "a field of Settings"},
+        {"misspelt field", OneObject(R"({"type": "Settings", "_hieght": 5})"),
+         "/objects/0/components/0/_hieght", "_hieght", "5",
+         "unknown field of Settings; did you mean \"_height\"?"},
+        {"colour channel above 1", OneObject(R"({"type": "Settings", "_colour": [1, 0.5, 1.5]})"),
+         "/objects/0/components/0/_colour", "_colour", "[1,0.5,1.5]",
+         "an array of 3 or 4 numbers in 0 ... 1"},
+        {"negative alpha", OneObject(R"({"type": "Settings", "_colour": [1, 1, 1, -0.1]})"),
+         "/objects/0/components/0/_colour", "_colour", "-0.1", "in 0 ... 1"},
         {"wrong type for a float", OneObject(R"({"type": "Settings", "_speed": "fast"})"),
          "/objects/0/components/0/_speed", "_speed", "\"fast\"", "a number"},
         {"int out of range", OneObject(R"({"type": "Settings", "_height": 99})"),
@@ -349,9 +355,55 @@ TEST(SceneValidation, SyntaxErrorGivesLineAndColumn) {
     EXPECT_FALSE(f.Load("{\n  \"objects\": [\n    {\"id\": }\n  ]\n}"));
     ASSERT_EQ(f.faults.Count(), 1u);
     EXPECT_EQ(f.faults[0].path, "line 3, column 12");
-    EXPECT_NE(f.faults[0].Message().find("test.json: line 3, column 12: valid JSON"),
+    EXPECT_NE(f.faults[0].Message().find("test.json: line 3, column 12: not valid JSON (syntax error"),
               std::string::npos)
         << f.faults[0].Message();
+}
+
+TEST(SceneValidation, AFileCutShortIsSaidToEndBeforeItsJson) {
+    const std::string whole = R"({"objects": [{"id": "a", "components": [{"type": "Target"}]}]})";
+    for (std::size_t length : {std::size_t{1}, whole.size() / 2, whole.size() - 1}) {
+        SCOPED_TRACE(length);
+        Fixture f;
+        EXPECT_FALSE(f.Load(whole.substr(0, length)));
+        ASSERT_EQ(f.faults.Count(), 1u);
+        EXPECT_NE(f.faults[0].expected.find("not valid JSON: the text ends before its JSON does"),
+                  std::string::npos)
+            << f.faults[0].Message();
+    }
+}
+
+// References a component cannot work without: left out or null, or a null entry of a needed
+// list, refuse the file with the field named; a needed list left out is an empty list.
+TEST(SceneValidation, NeededReferencesLeftOutOrNullAreFaultsNamingTheField) {
+    const std::string at = "/objects/0/components/0/";
+    const std::vector<FaultCase> cases = {
+        {"reference left out", OneObject(R"({"type": "Linker", "_anchor": "t"})"), at + "_target",
+         "_target", "", "the id of an object with a Target component: Linker cannot work without it (the field is left out)"},
+        {"reference null", OneObject(R"({"type": "Linker", "_target": null, "_anchor": "t"})"),
+         at + "_target", "_target", "null", "Linker cannot work without it"},
+        {"transform reference null", OneObject(R"({"type": "Linker", "_target": "t", "_anchor": null})"),
+         at + "_anchor", "_anchor", "null", "the id of an object: Linker cannot work without it"},
+        {"null entry of a list",
+         OneObject(R"({"type": "Linker", "_target": "t", "_anchor": "t", "_targets": ["t", null]})"),
+         at + "_targets/1", "_targets", "null", "a Target component: Linker cannot work without it"},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.registry.NeedReferences("Linker", {"_target", "_anchor", "_targets"});
+        EXPECT_FALSE(f.Load(c.document));
+        ASSERT_EQ(f.faults.Count(), 1u) << f.faults.Format();
+        EXPECT_EQ(f.faults[0].path, c.path);
+        EXPECT_EQ(f.faults[0].field, c.field);
+        EXPECT_EQ(f.faults[0].value, c.value);
+        EXPECT_NE(f.faults[0].expected.find(c.expected), std::string::npos) << f.faults[0].expected;
+    }
+    Fixture f;
+    f.registry.NeedReferences("Linker", {"_target", "_targets"});
+    EXPECT_TRUE(f.Load(R"({"objects": [{"id": "t", "components": [{"type": "Target"}]},
+        {"components": [{"type": "Linker", "_target": "t"}]}]})"))
+        << f.faults.Format();
 }
 
 TEST(SceneValidation, UnreadableFileIsAFault) {
@@ -391,7 +443,7 @@ TEST(SceneValidation, NumbersBeyondDoubleRangeAreAFaultOfTheReaderWithTheirPosit
         EXPECT_FALSE(f.Load("{\"objects\": [\n  {\"position\": [0, " + number + ", 0]}]}"));
         ASSERT_EQ(f.faults.Count(), 1u) << f.faults.Format();
         EXPECT_EQ(f.faults[0].path, "line 2, column 20");  // where the number starts
-        EXPECT_NE(f.faults[0].expected.find("valid JSON (number overflow"), std::string::npos)
+        EXPECT_NE(f.faults[0].expected.find("not valid JSON (number overflow"), std::string::npos)
             << f.faults[0].Message();
         EXPECT_EQ(f.ObjectCount(), 0u);
     }
@@ -466,7 +518,7 @@ TEST(SceneValidation, VectorsMustFitSinglePrecisionAndTheirBounds) {
          OneObject(R"({"type": "Settings", "_anchorPoint": [0, 0, 20000]})"), at + "_anchorPoint",
          "_anchorPoint", "20000", "an array of 3 numbers in -10000 ... 10000"},
         {"colour beyond float", OneObject(R"({"type": "Settings", "_colour": [1, 1, 1, 1e300]})"),
-         at + "_colour", "_colour", "1e+300", "3 or 4 numbers within"},
+         at + "_colour", "_colour", "1e+300", "3 or 4 numbers in 0 ... 1"},
         {"list entry beyond float", OneObject(R"({"type": "Settings", "_weights": [1, -1e39]})"),
          at + "_weights", "_weights", "-1e+39", "an array of numbers within"},
         {"point beyond float", OneObject(R"({"type": "Settings", "_points": [[0, 0, 1e39]]})"),
@@ -529,7 +581,7 @@ TEST(SceneOverrides, RefusedOverridesAreFaultsNamingTheOverride) {
         {"out of range", {"", "Settings", "_height", "99"}, "--set Settings._height=99",
          "a whole number in 4 ... 24"},
         {"unknown field", {"one", "Settings", "_depth", "3"}, "--set one:Settings._depth=3",
-         "a field of Settings"},
+         "unknown field of Settings"},
         {"unknown component", {"", "Nope", "_x", "1"}, "--set Nope._x=1", "registered component"},
         {"no such object", {"three", "Settings", "_height", "5"}, "--set three:Settings._height=5",
          "the id of an object with a Settings component"},

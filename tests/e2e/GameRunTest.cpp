@@ -144,19 +144,20 @@ TEST(GameRun, GarbageStoreIsKeptBesideAndTheRunGoesOn) {
 }
 
 TEST(GameRun, UncreatableStoreExitsWithFour) {
+    // The folder exists, but no file can be made in it (not even by root).
     TempDir dir;
-    WriteBytes(dir / "file", "x");
-    RunResult run = RunGame(dir, {"--headless", "--store", dir / "file/sub/s.db"});
+    RunResult run = RunGame(dir, {"--headless", "--store", "/proc/self/hs-store.db"});
     EXPECT_EQ(run.exitCode, 4);
-    EXPECT_NE(run.err.find("file/sub/s.db"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("/proc/self/hs-store.db"), std::string::npos) << run.err;
 }
 
 TEST(GameRun, DumpThatCannotBeWrittenIsNotReportedAsSuccess) {
     TempDir dir;
+    std::filesystem::create_directory(dir / "dump.json");  // a folder where the file should go
     RunResult run = RunGame(dir, {"--headless", "--store", dir / "s.db", "--seed", "5", "--dump",
-                                  dir / "missing/dump.json"});
+                                  dir / "dump.json"});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("missing/dump.json"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("dump.json: cannot write it: it is a folder"), std::string::npos) << run.err;
 }
 
 TEST(GameRun, RefusedRunLeavesProgressAloneAndCreatesNoStore) {
@@ -282,7 +283,7 @@ TEST(GameRun, HostileSceneDataExitsWithThreeAndAFaultLine) {
     };
     const std::vector<Case> cases = {
         {"number beyond double range", R"({"objects": [{"position": [0, 1e400, 0]}]})", {},
-         "scene.json: line 1, column 31: valid JSON (number overflow"},
+         "scene.json: line 1, column 31: not valid JSON (number overflow"},
         {"children 20000 deep",
          R"({"objects": [)" + repeat(R"({"children": [)", 20000) + repeat("]}", 20000) + "]}", {},
          "nested at most 100 levels deep"},
@@ -295,7 +296,7 @@ TEST(GameRun, HostileSceneDataExitsWithThreeAndAFaultLine) {
         {"collider size beyond float", "", {"--set", "cellLeftWall:BoxCollider.size=[1,1e308,1]"},
          "size = [1,1e+308,1]: an array of 3 numbers in 0 ... 10000"},
         {"cell size of zero", "", {"--set", "MazeGenerator.CellSize=0"},
-         "CellSize = 0: a number in 0.001 ... 10000"},
+         "CellSize = 0: a number in 0.001 ... 2"},
         {"negative body height", "", {"--set", "CharacterBody.height=-1"},
          "height = -1: a number in 0.001 ... 10000"},
     };

@@ -80,6 +80,7 @@ TEST(PointerScript, RefusesMalformedScriptsNamingTheEntryAndFault) {
         const char* text;
         const char* expected;
     };
+    const std::string deep = "[{\"t\": 0, \"type\": \"up\", \"x\": " + std::string(200, '[');
     const Case cases[] = {
         {"not JSON", "[{", "not valid JSON"},
         {"syntax fault placed", "[\n  {\"t\": 0, \"type\": \"up\"},\n  {\"t\": 1 \"type\": \"up\"}\n]",
@@ -101,6 +102,10 @@ TEST(PointerScript, RefusesMalformedScriptsNamingTheEntryAndFault) {
         {"x outside", R"([{"t": 0, "type": "down", "x": 541, "y": 1}])", "entry 0: position (541, 1) is outside the 540x960 screen"},
         {"y below", R"([{"t": 0, "type": "move", "x": 5, "y": -0.5}])", "outside the 540x960 screen"},
         {"x not a number", R"([{"t": 0, "type": "down", "x": null, "y": 1}])", "entry 0: \"x\" is not a number"},
+        // Numbers beyond double range and deep nesting are faults of their entry, never an abort.
+        {"number beyond double range", R"([{"t": 0, "type": "up"}, {"t": 1e400, "type": "up"}])",
+         "entry 1: not valid JSON at line 1, column 32: number overflow parsing '1e400'"},
+        {"nested too deep", deep.c_str(), "entry 0: not valid JSON at line 1, column 128: nested more than 100 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +113,15 @@ TEST(PointerScript, RefusesMalformedScriptsNamingTheEntryAndFault) {
         EXPECT_FALSE(platform::ParsePointerScript(c.text, error));
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
+}
+
+TEST(PointerScript, AFileIsReadLikeASceneFile) {
+    std::string error;
+    EXPECT_FALSE(platform::LoadPointerScript("/dev/zero", error));
+    EXPECT_NE(error.find("/dev/zero: a pointer script of at most 16 MiB"), std::string::npos) << error;
+    EXPECT_FALSE(platform::LoadPointerScript("/tmp", error));
+    EXPECT_NE(error.find("/tmp: the pointer script cannot be read (it is a folder)"), std::string::npos)
+        << error;
 }
 
 TEST(PointerScript, ScreenSizeBoundsPositions) {

@@ -6,8 +6,13 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <stb_image.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/core/Scene.h"
 #include "platform/data/ComponentRegistry.h"
@@ -117,6 +122,44 @@ TEST(TuningPanelWindow, F1ShowsThePanelOverTheGameWithTheSceneComponents) {
     EXPECT_NE(shown, hidden);                            // the panel covers it after
     ASSERT_EQ(panel.Model().Components().size(), 1u);
     EXPECT_EQ(panel.Model().Components()[0].groups[0].heading, "Movement");
+}
+
+TEST(TuningPanelWindow, AScreenshotTakenWhileThePanelIsOpenShowsIt) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (DISPLAY unset); run under xvfb-run";
+    Scene scene;
+    scene.CreateObject("camera").AddComponent<platform::Camera>().clearColour =
+        platform::Vec4(0, 0, 1, 1);
+    scene.CreateObject("settings").AddComponent<SpeedOptions>();
+    platform::TuningPanelOptions panelOptions;
+    panelOptions.componentTypes = {"SpeedOptions"};
+    panelOptions.reloadWithOverrides = [](Scene&, std::vector<platform::FieldOverride>) {};
+    platform::TuningPanel panel(panelOptions);
+
+    const std::string shot = (std::filesystem::temp_directory_path() /
+                              ("hs-panel-shot-" + std::to_string(::getpid()) + ".png"))
+                                 .string();
+    WindowedOptions options = SmallWindow(3);
+    options.screenshotPath = shot;
+    options.screenshotFrame = 3;
+    int frame = 0;
+    options.onFrameDrawn = [&](Scene&, Window&) {
+        if (++frame == 1) PushKey(SDLK_F1);
+    };
+    panel.Attach(options);
+    const int status = platform::RunWindowed(scene, options);
+    if (status == platform::kWindowedNoDisplay) GTEST_SKIP() << "no window could be opened";
+    ASSERT_EQ(status, platform::kWindowedOk);
+    ASSERT_TRUE(panel.Visible());
+
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load(shot.c_str(), &width, &height, &channels, 3);
+    std::filesystem::remove(shot);
+    ASSERT_NE(pixels, nullptr);
+    // Where the panel stands on screen, the picture shows the panel, not the game behind it.
+    const unsigned char* at = pixels + (static_cast<std::size_t>(60) * width + 40) * 3;
+    const std::array<int, 3> seen{at[0], at[1], at[2]};
+    stbi_image_free(pixels);
+    EXPECT_NE(seen, (std::array<int, 3>{0, 0, 255}));
 }
 
 TEST(TuningPanelWindow, PointerInputWaitsWhileThePanelHasTheMouseButAHeldPressEnds) {
