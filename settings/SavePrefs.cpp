@@ -33,6 +33,10 @@ void SavePrefs::SaveCoins(int coins) {
     if (!_isTestLaunch) platform::Prefs::SetInt(_coinsPrefsName, coins);
 }
 
+void SavePrefs::ResetProgress() {
+    if (!_isTestLaunch) platform::Prefs::SetInts({{_levelPrefsName, 1}, {_coinsPrefsName, 0}});
+}
+
 int SavePrefs::LoadCoins() {
     return platform::Prefs::HasKey(_coinsPrefsName) ? platform::Prefs::GetInt(_coinsPrefsName, 0)
                                                     : 0;

@@ -21,6 +21,9 @@ public:
     static void SaveCurrentLevel();
     // Stores the wallet total, unless this is a test launch.
     static void SaveCoins(int coins);
+    // Stores level 1 and an empty wallet in one transaction (the settings screen's reset), unless
+    // this is a test launch. The level being played keeps its number until it is loaded again.
+    static void ResetProgress();
     // The stored wallet, or 0 when nothing is stored.
     static int LoadCoins();
 
