@@ -88,6 +88,7 @@ void GameFeedback::DeclareFields(platform::FieldVisitor& v) {
     v("_camera", _camera);
     v("_victoryPanel", _victoryPanel);
     v("_victoryCoins", _victoryCoins);
+    v("_victoryCounter", _victoryCounter);
     v("_defeatPanel", _defeatPanel);
     v("_afraidColour", _afraidColour);
 }
@@ -214,9 +215,17 @@ void GameFeedback::OnScreen(const std::string& name, int coins) {
         platform::Vibrate(scene, kVictoryPulse);
         if (_visualEffects && _victoryPanel) {
             StartTween(&_victoryPanel->GetTransform(), Tween::Kind::Bounce, kCardBounceSeconds);
-            _countAge = 0.0f;
-            _countTarget = coins;
-            UpdateCountUp(0.0f);
+            if (_countAge < 0.0f && _victoryCoins && _victoryCounter) {
+                // The card's own count keeps the value it was given and is hidden while a
+                // counter of the same look counts up in its place.
+                _countAge = 0.0f;
+                _countTarget = coins;
+                _countColour = _victoryCoins->colour;
+                _victoryCounter->colour = _countColour;
+                _victoryCoins->colour.a = 0.0f;
+                _victoryCounter->Object().SetActive(true);
+                UpdateCountUp(0.0f);
+            }
         }
     } else if (name == "defeat") {
         platform::PlaySound(scene, "defeat");
@@ -355,11 +364,14 @@ void GameFeedback::UpdateSlowMotion() {
 }
 
 void GameFeedback::UpdateCountUp(float dt) {
-    if (_countAge < 0.0f || !_victoryCoins) return;
+    if (_countAge < 0.0f || !_victoryCoins || !_victoryCounter) return;
     _countAge += dt;
     const float t = std::min(1.0f, _countAge / kCountUpSeconds);
-    _victoryCoins->text = std::to_string(static_cast<int>(std::lround(_countTarget * EaseInOut(t))));
-    if (t >= 1.0f) _countAge = -1.0f;
+    _victoryCounter->text = std::to_string(static_cast<int>(std::lround(_countTarget * EaseInOut(t))));
+    if (t < 1.0f) return;
+    _victoryCounter->Object().SetActive(false);
+    _victoryCoins->colour = _countColour;
+    _countAge = -1.0f;
 }
 
 }  // namespace game

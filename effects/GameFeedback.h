@@ -83,7 +83,8 @@ private:
     platform::RefList<platform::WidgetRect> _bookSlots;
     platform::Ref<platform::Camera> _camera;
     platform::Ref<platform::WidgetRect> _victoryPanel;
-    platform::Ref<platform::Text> _victoryCoins;
+    platform::Ref<platform::Text> _victoryCoins;    // the victory card's count, left as it is set
+    platform::Ref<platform::Text> _victoryCounter;  // drawn in its place while counting up
     platform::Ref<platform::WidgetRect> _defeatPanel;
     platform::Vec4 _afraidColour{0.72f, 0.8f, 0.95f, 1.0f};
 
@@ -99,6 +100,7 @@ private:
     double _slowMotionUntil = -1.0;  // game time
     float _countAge = -1.0f;
     int _countTarget = 0;
+    platform::Vec4 _countColour{1.0f};
     unsigned _shakeSeed = 1;  // the shake's own draws, never the level's generator
 };
 

@@ -4,7 +4,9 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "screens/PauseMenu.h"
 #include "screens/UIMoveHandler.h"
+#include "settings/AIOptions.h"
 #include "settings/PlayerSettings.h"
 #include "settings/SavePrefs.h"
 
@@ -14,6 +16,7 @@ void SettingsMenu::DeclareFields(platform::FieldVisitor& v) {
     v("_screen", _screen);
     v("_mainMenuButtonObject", _mainMenuButtonObject);
     v("_flow", _flow);
+    v("_pauseMenu", _pauseMenu);
     v("_openButtons", _openButtons);
     v("_backButton", _backButton);
     v("_sfxDownButton", _sfxDownButton);
@@ -107,11 +110,25 @@ void SettingsMenu::CancelReset() {
 }
 
 void SettingsMenu::ConfirmReset() {
-    platform::Scene& scene = GetScene();
     SavePrefs::ResetProgress();
-    platform::LogEvent(scene, "progressReset");
+    platform::LogEvent(GetScene(), "progressReset");
     Close();
-    // The level number and wallet on screen belong to the old progress: start afresh.
+    // The level number and wallet on screen belong to the old progress.
+    if (AIOptions::IsPaused && _pauseMenu) {
+        _pauseMenu->DisablePauseMenu();
+        StartRoutine(WaitAndReload(UIMoveHandler::kReloadDelaySeconds));
+    } else {
+        ReloadLevel();
+    }
+}
+
+platform::Routine SettingsMenu::WaitAndReload(float seconds) {
+    co_await platform::WaitSeconds{seconds};
+    ReloadLevel();
+}
+
+void SettingsMenu::ReloadLevel() {
+    platform::Scene& scene = GetScene();
     if (!scene.ReloadRequested()) platform::LogEvent(scene, "reload");
     scene.RequestReload();
 }

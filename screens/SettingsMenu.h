@@ -2,16 +2,19 @@
 // The settings screen, opened from the main menu's settings button and the pause menu: the
 // sound-effects and music volumes in steps of 10, vibration on or off, and a reset of the
 // progress that asks first. Every change is stored and applied at once (PlayerSettings); a
-// confirmed reset stores level 1 with an empty wallet and loads the level afresh.
+// confirmed reset stores level 1 with an empty wallet and loads the level afresh (from the pause
+// menu once the menu has closed and play resumed, as its main-menu button does).
 #include <string>
 
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
 namespace game {
 
+class PauseMenu;
 class UIMoveHandler;
 
 class SettingsMenu : public platform::Component {
@@ -39,12 +42,17 @@ private:
     void AskReset();
     void CancelReset();
     void ConfirmReset();
+    // Loads the level afresh; from the pause menu the menu closes and play resumes first, as
+    // its main-menu button does.
+    void ReloadLevel();
+    platform::Routine WaitAndReload(float seconds);
     void Refresh();
     void Wire(bool subscribe);
 
     platform::Ref<platform::SceneObject> _screen;
     platform::Ref<platform::SceneObject> _mainMenuButtonObject;
     platform::Ref<UIMoveHandler> _flow;
+    platform::Ref<PauseMenu> _pauseMenu;
     platform::RefList<platform::Button> _openButtons;
     platform::Ref<platform::Button> _backButton;
     platform::Ref<platform::Button> _sfxDownButton;
