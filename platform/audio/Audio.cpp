@@ -14,6 +14,10 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #endif
+#if HS_HAVE_MIXER && !defined(__EMSCRIPTEN__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -39,6 +43,35 @@ int MixVolume(int volume, float gain = 1.0f) {
                       MIX_MAX_VOLUME);
 }
 }  // namespace
+
+#ifndef __EMSCRIPTEN__
+// Sends the process's stderr to /dev/null while it lives: the system's sound libraries print
+// several lines of their own when no device answers, and the game says it in one.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        _saved = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (_saved >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (_saved >= 0) {
+            ::dup2(_saved, STDERR_FILENO);
+            ::close(_saved);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int _saved = -1;
+};
+#else
+struct QuietStderr {};
+#endif
 
 struct Audio::Backend {
     struct Request {
@@ -178,16 +211,22 @@ bool Audio::Open(const AudioOpenOptions& options) {
 #if HS_HAVE_MIXER
     auto backend = std::make_unique<Backend>();
     backend->lockstep = options.lockstep;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "hollow-stacks: no sound: %s\n", SDL_GetError());
+    bool opened = false;
+    {
+        QuietStderr quiet;
+        opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (opened) {
+            opened = Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, kOutputChannels, kBufferFrames,
+                                         nullptr, 0) == 0;
+            if (!opened) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    if (!opened) {
+        std::fprintf(stderr, "hollow-stacks: no sound (no audio device: %s); the game plays on silently\n",
+                     SDL_GetError());
         return false;
     }
     backend->subsystemStarted = true;
-    if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, kOutputChannels, kBufferFrames, nullptr, 0) != 0) {
-        std::fprintf(stderr, "hollow-stacks: no sound: %s\n", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
     // Channels and the counting hook first: once the hook is in, a lockstep device waits for
     // the game, holding the mixer's lock, so nothing below may take that lock.
     Mix_AllocateChannels(kChannels);

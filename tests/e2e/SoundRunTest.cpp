@@ -92,7 +92,6 @@ TEST(SoundRun, ACoinIsHeardWithin50msOfItsEventAndTheEffectsVolumeAt0SilencesIt)
     // Music off, so only the effects are in the output.
     SoundRun heard = PlayWithSound(dir, "heard", {80, 0, 1});
     ASSERT_EQ(heard.run.exitCode, 0) << heard.run.err;
-    ASSERT_NE(heard.run.err.find("disk"), std::string::npos) << "the disk driver was not used: " << heard.run.err;
     const double coin = FirstCoinTime(heard.dump);
     ASSERT_GT(coin, 0.0) << "the bot took no coin";
     ASSERT_GE(heard.samples.size(), static_cast<std::size_t>((coin + 0.1) * kRate * kChannels))
