@@ -210,7 +210,13 @@ bool Audio::Open(const AudioOpenOptions& options) {
     if (_backend) return true;
 #if HS_HAVE_MIXER
     auto backend = std::make_unique<Backend>();
+#ifdef __EMSCRIPTEN__
+    // The browser mixes on the page's one thread, which must never wait for the game.
+    backend->lockstep = false;
+    (void)options;
+#else
     backend->lockstep = options.lockstep;
+#endif
     bool opened = false;
     {
         QuietStderr quiet;

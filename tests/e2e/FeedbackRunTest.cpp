@@ -3,6 +3,7 @@
 // the dump, read from the store, defaults where nothing is stored.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,44 +30,52 @@ int Count(const json& events, const std::string& kind) {
 
 }  // namespace
 
-TEST(FeedbackRun, AWonAndALostLevelLogTheSameEventsWithEveryEffectOnOrOff) {
-    const std::string a = "AIOptionsLoader.";
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        const char* endKind;  // an event the effects answer, which the run must reach
+struct FeedbackCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* endKind;  // an event the effects answer, which the run must reach
+};
+
+void PrintTo(const FeedbackCase& c, std::ostream* os) { *os << c.name; }
+
+class FeedbackRunOnLevels : public testing::TestWithParam<FeedbackCase> {};
+
+// A level won (level 1) and one lost to fast, far-sighted ghosts (level 3), each a case of its
+// own so the two long runs go side by side.
+INSTANTIATE_TEST_SUITE_P(
+    WonAndLost, FeedbackRunOnLevels,
+    testing::Values(
+        FeedbackCase{"won", {"--levels", "1"}, "caught"},
+        FeedbackCase{"lost",
+                     {"--levels", "1", "--seed", "3", "--set", "AIOptionsLoader._enemyChaseSpeed=3",
+                      "--set", "AIOptionsLoader._enemySearchSpeed=3", "--set", "AIOptionsLoader._rangeOfView=9",
+                      "--set", "AIOptionsLoader._angleOfView=200", "--set", "AIOptionsLoader._timeToCurious=0.1",
+                      "--set", "AIOptionsLoader._timeToSearch=0.1", "--set", "AIOptionsLoader._timeToChase=0.1"},
+                     "playerCaught"}),
+    [](const testing::TestParamInfo<FeedbackCase>& info) { return std::string(info.param.name); });
+
+TEST_P(FeedbackRunOnLevels, TheEventLogIsTheSameWithEveryEffectOnOrOff) {
+    const FeedbackCase& c = GetParam();
+    TempDir dir;
+    auto play = [&](const std::string& name, bool effects) {
+        const std::string store = dir / (name + ".db");
+        if (!effects) StoreValues(store, {{"SfxVolume", 0}, {"MusicVolume", 0}, {"Vibration", 0}});
+        std::vector<std::string> args = {"--headless", "--bot", "--dt", "0.1", "--frames", "3000",
+                                         "--store", store, "--dump", name + ".json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        if (!effects) args.insert(args.end(), {"--set", "feedback:GameFeedback._visualEffects=false"});
+        e2e::RunResult run = e2e::RunGame(dir, args, name + ".out", name + ".err");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return e2e::ReadJson(dir / (name + ".json"));
     };
-    const std::vector<Case> cases = {
-        {"won", {"--levels", "1"}, "caught"},
-        {"lost",
-         {"--levels", "1", "--seed", "3", "--set", a + "_enemyChaseSpeed=3", "--set", a + "_enemySearchSpeed=3",
-          "--set", a + "_rangeOfView=9", "--set", a + "_angleOfView=200", "--set", a + "_timeToCurious=0.1",
-          "--set", a + "_timeToSearch=0.1", "--set", a + "_timeToChase=0.1"},
-         "playerCaught"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempDir dir;
-        auto play = [&](const std::string& name, bool effects) {
-            const std::string store = dir / (name + ".db");
-            if (!effects) StoreValues(store, {{"SfxVolume", 0}, {"MusicVolume", 0}, {"Vibration", 0}});
-            std::vector<std::string> args = {"--headless", "--bot", "--dt", "0.1", "--frames", "3000",
-                                             "--store", store, "--dump", name + ".json"};
-            args.insert(args.end(), c.args.begin(), c.args.end());
-            if (!effects) args.insert(args.end(), {"--set", "feedback:GameFeedback._visualEffects=false"});
-            e2e::RunResult run = e2e::RunGame(dir, args, name + ".out", name + ".err");
-            EXPECT_EQ(run.exitCode, 0) << run.err;
-            return e2e::ReadJson(dir / (name + ".json"));
-        };
-        const json on = play("on", true);
-        const json off = play("off", false);
-        ASSERT_TRUE(on.is_object() && off.is_object());
-        EXPECT_GT(Count(on["events"], c.endKind), 0);
-        EXPECT_GT(Count(on["events"], "coin"), 0);
-        EXPECT_EQ(on["events"], off["events"]);
-        EXPECT_EQ(on["settings"], json({{"sfxVolume", 80}, {"musicVolume", 80}, {"vibration", 1}}));
-        EXPECT_EQ(off["settings"], json({{"sfxVolume", 0}, {"musicVolume", 0}, {"vibration", 0}}));
-    }
+    const json on = play("on", true);
+    const json off = play("off", false);
+    ASSERT_TRUE(on.is_object() && off.is_object());
+    EXPECT_GT(Count(on["events"], c.endKind), 0);
+    EXPECT_GT(Count(on["events"], "coin"), 0);
+    EXPECT_EQ(on["events"], off["events"]);
+    EXPECT_EQ(on["settings"], json({{"sfxVolume", 80}, {"musicVolume", 80}, {"vibration", 1}}));
+    EXPECT_EQ(off["settings"], json({{"sfxVolume", 0}, {"musicVolume", 0}, {"vibration", 0}}));
 }
 
 TEST(FeedbackRun, StoredSettingsOutOfRangeReadAsTheNearestInRangeAndTheProgressKeysStay) {

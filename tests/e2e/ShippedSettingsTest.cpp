@@ -177,7 +177,7 @@ TEST(ShippedSettings, AResetFromThePauseMenuAsksFirstThenStoresLevel1WithNoCoins
 TEST(ShippedSettings, TheBotsPlayIsHeardAndFeltCoinsRisingWithinAPack) {
     Prefs::ClearMemory();
     ShippedGame game(/*withBot=*/true);
-    game.Run(40.0f);
+    game.Run(12.0f);  // coins, a book taken and vanished, its ghost fleeing
     const auto& played = game.audio->Played();
     auto count = [&](const std::string& name) { return std::count(played.begin(), played.end(), name); };
     EXPECT_EQ(game.audio->Music(), "musicPlay");
