@@ -82,6 +82,8 @@ void GameFeedback::DeclareFields(platform::FieldVisitor& v) {
     v("_visualEffects", _visualEffects);
     v("_walletIcon", _walletIcon);
     v("_walletLabel", _walletLabel);
+    v("_walletCount", _walletCount);
+    v("_walletCounter", _walletCounter);
     v("_coinFlyers", _coinFlyers);
     v("_alarmEdges", _alarmEdges);
     v("_bookSlots", _bookSlots);
@@ -114,7 +116,7 @@ int GameFeedback::CoinsInFlight() const { return static_cast<int>(_flights.size(
 void GameFeedback::OnEvent(const platform::LoggedEvent& e) {
     platform::Scene& scene = GetScene();
     if (e.kind == "coin") {
-        OnCoin();
+        OnCoin(IntField(e, "wallet"));
     } else if (e.kind == "bookTaken") {
         platform::PlaySound(scene, "book");
         platform::Vibrate(scene, kBookPulse);
@@ -163,7 +165,7 @@ void GameFeedback::OnEvent(const platform::LoggedEvent& e) {
     }
 }
 
-void GameFeedback::OnCoin() {
+void GameFeedback::OnCoin(int wallet) {
     platform::Scene& scene = GetScene();
     const double now = scene.GetClock().TimePrecise();
     // Coins taken one after another form a pack, and each sounds a step higher than the last.
@@ -186,7 +188,9 @@ void GameFeedback::OnCoin() {
         _camera->WorldToScreenPoint(player->GetTransform().Position(), ui->ScreenSize());
     if (screen.z <= 0.0f) return;
     free->Object().SetActive(true);
-    _flights.push_back({free, platform::Vec2(screen.x, screen.y), 0.0f});
+    if (_walletCounter && _flights.empty()) _walletCounter->text = std::to_string(wallet - 1);
+    _flights.push_back({free, platform::Vec2(screen.x, screen.y), 0.0f, wallet});
+    ShowFlightCounter(true);
     UpdateFlights(0.0f);
 }
 
@@ -286,13 +290,28 @@ void GameFeedback::UpdateFlights(float dt) {
         if (auto* rect = f.image->GetWidgetRect()) rect->MoveToScreenPoint(p);
         f.image->GetTransform().SetLocalScale(platform::Vec3(1.0f - 0.4f * t, 1.0f - 0.4f * t, 1.0f));
     }
-    // A coin that reached the wallet goes back to the pool and the counter pops.
+    // A coin that reached the wallet goes back to the pool, and the counter ticks up and pops.
     std::erase_if(_flights, [this](const Flight& f) {
         if (f.age < kCoinFlightSeconds) return false;
         f.image->Object().SetActive(false);
+        if (_walletCounter) _walletCounter->text = std::to_string(f.wallet);
         if (_walletLabel) StartTween(&_walletLabel->GetTransform(), Tween::Kind::Pop, kPopSeconds);
         return true;
     });
+    if (_flights.empty()) ShowFlightCounter(false);
+}
+
+void GameFeedback::ShowFlightCounter(bool show) {
+    if (!_walletCount || !_walletCounter || show == _counterShown) return;
+    _counterShown = show;
+    if (show) {
+        _walletColour = _walletCount->colour;
+        _walletCounter->colour = _walletColour;
+        _walletCount->colour.a = 0.0f;
+    } else {
+        _walletCount->colour = _walletColour;
+    }
+    _walletCounter->Object().SetActive(show);
 }
 
 void GameFeedback::UpdateTweens(float dt) {

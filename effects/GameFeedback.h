@@ -54,6 +54,7 @@ private:
         platform::Image* image = nullptr;
         platform::Vec2 from{0.0f};
         float age = 0.0f;
+        int wallet = 0;  // the wallet's total once this coin is in
     };
     struct Tween {
         platform::Transform* target = nullptr;
@@ -63,7 +64,10 @@ private:
     };
 
     void OnEvent(const platform::LoggedEvent& e);
-    void OnCoin();
+    void OnCoin(int wallet);
+    // While coins fly, the wallet's own label is hidden and a counter of the same look shows
+    // the coins that have arrived; with none in the air the label shows again.
+    void ShowFlightCounter(bool show);
     void OnStage(const std::string& ghost, const std::string& to);
     void OnScreen(const std::string& name, int coins);
     void LookAfraid(const std::string& ghost);
@@ -78,6 +82,8 @@ private:
     bool _visualEffects = true;
     platform::Ref<platform::WidgetRect> _walletIcon;
     platform::Ref<platform::WidgetRect> _walletLabel;
+    platform::Ref<platform::Text> _walletCount;    // the wallet's label, left as it is set
+    platform::Ref<platform::Text> _walletCounter;  // drawn in its place while coins fly
     platform::RefList<platform::Image> _coinFlyers;
     platform::RefList<platform::Image> _alarmEdges;
     platform::RefList<platform::WidgetRect> _bookSlots;
@@ -101,6 +107,8 @@ private:
     float _countAge = -1.0f;
     int _countTarget = 0;
     platform::Vec4 _countColour{1.0f};
+    platform::Vec4 _walletColour{1.0f};
+    bool _counterShown = false;
     unsigned _shakeSeed = 1;  // the shake's own draws, never the level's generator
 };
 
