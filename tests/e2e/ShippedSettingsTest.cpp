@@ -177,7 +177,22 @@ TEST(ShippedSettings, AResetFromThePauseMenuAsksFirstThenStoresLevel1WithNoCoins
 TEST(ShippedSettings, TheBotsPlayIsHeardAndFeltCoinsRisingWithinAPack) {
     Prefs::ClearMemory();
     ShippedGame game(/*withBot=*/true);
-    game.Run(12.0f);  // coins, a book taken and vanished, its ghost fleeing
+    const auto& events = game.scene.FindService<platform::EventLog>()->Events();
+    auto coinsLogged = [&] { return std::count_if(events.begin(), events.end(), [](const auto& e) { return e.kind == "coin"; }); };
+    for (int frame = 0; frame < 1000 && coinsLogged() == 0; ++frame) game.scene.Frame(kFrame);
+    ASSERT_EQ(coinsLogged(), 1);
+    // The first coin flies to the wallet: the wallet's label has the total, the counter drawn in
+    // its place the count before it until the coin arrives; then the label shows again.
+    EXPECT_EQ(game.TextOf("walletCount"), "1");
+    ASSERT_TRUE(game.Shown("walletCounter"));
+    EXPECT_EQ(game.TextOf("walletCounter"), "0");
+    auto* label = game.scene.FindById("walletCount")->GetComponent<platform::Text>();
+    EXPECT_EQ(label->colour.a, 0.0f);
+    game.Run(0.5f);
+    EXPECT_EQ(label->colour.a, 1.0f);
+    EXPECT_FALSE(game.Shown("walletCounter") && coinsLogged() == 1);
+
+    game.Run(11.0f);  // more coins, a book taken and vanished, its ghost fleeing
     const auto& played = game.audio->Played();
     auto count = [&](const std::string& name) { return std::count(played.begin(), played.end(), name); };
     EXPECT_EQ(game.audio->Music(), "musicPlay");
