@@ -71,7 +71,7 @@ public:
     struct Backend;
 
 private:
-    Scene* _scene;
+    [[maybe_unused]] Scene* _scene;  // its clock stamps the requests (unused without the mixer)
     std::unique_ptr<Backend> _backend;
     std::vector<std::pair<std::string, std::vector<unsigned char>>> _sounds;
     std::vector<std::string> _played;

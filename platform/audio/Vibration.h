@@ -26,8 +26,9 @@ private:
     bool _device = false;
     bool _enabled = true;
     std::uint64_t _pulses = 0;
-    void* _controller = nullptr;  // the desktop's rumbling controller, opened on first use
-    bool _looked = false;
+    // The desktop's rumbling controller, looked for and opened on first use (unused on the web).
+    [[maybe_unused]] void* _controller = nullptr;
+    [[maybe_unused]] bool _looked = false;
 };
 
 // Pulses the scene's vibration service, if one is installed.
