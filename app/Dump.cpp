@@ -27,6 +27,7 @@
 #include "screens/TutorialUI.h"
 #include "screens/UIMoveHandler.h"
 #include "settings/AIOptions.h"
+#include "settings/PlayerSettings.h"
 #include "settings/SavePrefs.h"
 #include "units/Book.h"
 #include "units/PlayerController.h"
@@ -396,6 +397,9 @@ json BuildLevelDump(platform::Scene& scene) {
     AddUi(out, scene);
     AddCoins(out, scene);
     out["paused"] = AIOptions::IsPaused;
+    out["settings"] = {{"sfxVolume", PlayerSettings::SfxVolume()},
+                       {"musicVolume", PlayerSettings::MusicVolume()},
+                       {"vibration", PlayerSettings::Vibration() ? 1 : 0}};
     if (const platform::EventLog* log = scene.FindService<platform::EventLog>()) AddEvents(out, *log);
     return out;
 }

@@ -13,12 +13,16 @@
 #include "app/DebugOverlayShapes.h"
 #include "app/Dump.h"
 #include "app/EmbeddedLevel.h"
+#include "app/EmbeddedSounds.h"
 #include "app/RegisterGame.h"
 #include "bot/Bot.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/OutputFile.h"
 #include "platform/core/ScreenOutput.h"
 #include "platform/app/HeadlessDriver.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/Vibration.h"
+#include "platform/core/TimeScale.h"
 #include "platform/input/Pointer.h"
 #include "platform/navigation/NavSurface.h"
 #include "platform/render/RunWindowed.h"
@@ -121,8 +125,11 @@ int Game::Start() {
     _scene = std::make_unique<platform::Scene>();
     // The record of what happened is kept only when someone will read it: the dump, or a
     // bot run whose dump or tests look at the events.
-    if (!_options.dumpPath.empty() || _options.bot || _eventStream) {
+    // A window's game also reads it: its sounds and screen feedback follow the logged events.
+    const bool reportAsked = !_options.dumpPath.empty() || _options.bot || _eventStream;
+    if (reportAsked || !_options.headless) {
         auto log = std::make_shared<platform::EventLog>(*_scene);
+        log->SetKeepRecords(reportAsked);
         // Each line reaches the system as its event happens, so a killed process loses none.
         // A line that cannot be written (a full disk) is told once; the run then ends with
         // kExitWriteFailed, and the file keeps only whole lines.
@@ -142,6 +149,7 @@ int Game::Start() {
         _scene->SetService(std::make_shared<bot::Bot>(
             _options.botLevels > 0 ? kBotLingerSeconds : -1.0, _options.botLevels));
     }
+    StartFeedbackServices();
     // The maze bakes its mesh as the level starts; a level nobody can walk is refused like
     // refused scene data (the bake said why). Until the bake, what the level stores is held
     // back (a reset launch stores as it is created), so a refused level leaves the progress as
@@ -198,6 +206,20 @@ bool Game::Load(platform::Scene& scene) {
         std::fputs(report.c_str(), stderr);
     }
     return loaded;
+}
+
+void Game::StartFeedbackServices() {
+    // A headless run opens no audio device and vibrates nothing; the game plays the same.
+    _scene->SetService(std::make_shared<platform::Vibration>(!_options.headless));
+    if (_options.headless) return;
+    _scene->SetService(std::make_shared<platform::TimeScale>());
+    auto audio = std::make_shared<platform::Audio>(*_scene);
+    for (const EmbeddedSound& sound : EmbeddedSounds()) audio->RegisterSound(std::string(sound.name), sound.wav);
+    // A fixed frame time makes the run a recording: its sound follows game time, not the wall.
+    platform::AudioOpenOptions audioOptions;
+    audioOptions.lockstep = _options.dtGiven;
+    audio->Open(audioOptions);
+    _scene->SetService(std::move(audio));
 }
 
 void Game::KeepHeldProgress() {
@@ -299,6 +321,14 @@ int Game::RunWindowed() {
         std::fflush(stdout);
         std::_Exit(kExitDisplayLost);
     });
+    // The sound ends before the window: closing the window shuts all of SDL down, the audio
+    // device with it, and a device that plays in step with the game writes out what it reached.
+    windowed.onWindowClosing = [closing = std::move(windowed.onWindowClosing)](platform::Scene& scene,
+                                                                          platform::Window& window) {
+        if (closing) closing(scene, window);
+        if (auto* audio = scene.FindService<platform::Audio>()) audio->Close();
+    };
+
     int status = platform::RunWindowed(*_scene, windowed);
     platform::Window::SetDisplayLostHandler(nullptr);
     if (status == platform::kWindowedNoDisplay) {

@@ -57,6 +57,8 @@ private:
     bool ReadPointerScript(std::vector<platform::PointerScriptEntry>& entries) const;
     // The level's name in messages: the --scene path or the embedded level's name.
     std::string SceneSource() const;
+    // Installs vibration, and for a window the audio (opened now) and the slow-motion scale.
+    void StartFeedbackServices();
     // Ends the hold on progress sets that no bake ended, after the frames ran.
     void KeepHeldProgress();
 

@@ -1,5 +1,6 @@
 #include "effects/DustBySteps.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 
@@ -15,6 +16,8 @@ void DustBySteps::OnStart() {
 }
 
 void DustBySteps::CreateStepEffect() {
+    // Each footstep is heard, busy pool or not.
+    platform::PlaySound(GetScene(), "step");
     for (const platform::Ref<platform::SceneObject>& puff : _dustEffects) {
         if (!puff || puff->ActiveSelf()) continue;
         platform::Transform& t = puff->GetTransform();

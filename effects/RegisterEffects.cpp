@@ -5,6 +5,7 @@
 #include "effects/BezierPath.h"
 #include "effects/CameraFollowScript.h"
 #include "effects/DustBySteps.h"
+#include "effects/GameFeedback.h"
 #include "effects/IdleRotater.h"
 #include "effects/RotaterToCamera.h"
 #include "platform/data/ComponentRegistry.h"
@@ -19,6 +20,7 @@ void RegisterEffects(platform::ComponentRegistry& registry) {
     registry.Register<RotaterToCamera>("RotaterToCamera");
     registry.Register<AttacherToUnit>("AttacherToUnit");
     registry.Register<AttentionMarks>("AttentionMarks");
+    registry.Register<GameFeedback>("GameFeedback");
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "screens/ButtonClickEffect.h"
 
+#include "platform/audio/Audio.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/WidgetRect.h"
 
@@ -15,6 +16,7 @@ void ButtonClickEffect::OnStart() {
 }
 
 void ButtonClickEffect::OnPointerDown(const platform::PointerEventData&) {
+    platform::PlaySound(GetScene(), "click");
     if (_selfRTransform) _selfRTransform->anchoredPosition.y -= _heightDifference;
     if (_buttonImage) _buttonImage->sprite = _clickedSprite;
 }

@@ -9,6 +9,7 @@
 #include "screens/PauseMenu.h"
 #include "screens/ProgressNotice.h"
 #include "screens/ScreenButtons.h"
+#include "screens/SettingsMenu.h"
 #include "screens/TutorialUI.h"
 #include "screens/UIMoveHandler.h"
 #include "screens/VictoryMenu.h"
@@ -31,6 +32,7 @@ void RegisterScreens(platform::ComponentRegistry& registry) {
     registry.Register<ExitButton>("ExitButton");
     registry.Register<AnalyticsStarter>("AnalyticsStarter");
     registry.Register<ProgressNotice>("ProgressNotice");
+    registry.Register<SettingsMenu>("SettingsMenu");
     registry.AddValueCheck("VictoryMenu", [](const platform::Component& values, auto& problems) {
         if (!static_cast<const VictoryMenu&>(values).GhostsListed()) {
             problems.push_back({"_ghosts", "[]", "at least one ghost: a level nobody can win is refused"});

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config git
   libsdl2-dev libepoxy-dev libglm-dev
+  libsdl2-mixer-dev
   libbullet-dev librecast-dev
   nlohmann-json3-dev libsqlite3-dev
   libimgui-dev libstb-dev fonts-dejavu-core

@@ -39,6 +39,10 @@ SavePrefs::Saved SavePrefs::SaveCoins(int coins) {
     return platform::Prefs::SetInt(_coinsPrefsName, coins) ? Saved::Stored : Saved::Failed;
 }
 
+void SavePrefs::ResetProgress() {
+    if (!_isTestLaunch) platform::Prefs::SetInts({{_levelPrefsName, 1}, {_coinsPrefsName, 0}});
+}
+
 int SavePrefs::LoadCoins() {
     if (!platform::Prefs::HasKey(_coinsPrefsName)) return 0;
     const int stored = platform::Prefs::GetInt(_coinsPrefsName, 0);

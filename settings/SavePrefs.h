@@ -27,6 +27,9 @@ public:
     static Saved SaveLevel(int level);
     // Stores the wallet total, unless this is a test launch.
     static Saved SaveCoins(int coins);
+    // Stores level 1 and an empty wallet in one transaction (the settings screen's reset), unless
+    // this is a test launch. The level being played keeps its number until it is loaded again.
+    static void ResetProgress();
     // The stored wallet, or 0 when nothing is stored. A negative stored wallet is no wallet a
     // game wrote: it reads as 0 and the player is told that the progress was reset.
     static int LoadCoins();

@@ -51,6 +51,13 @@ public:
     // Called with every event as it is logged, after it joins the list (a stream to a file
     // that must hold what happened even when the process is killed).
     void SetListener(std::function<void(const LoggedEvent&)> listener) { _listener = std::move(listener); }
+    // More listeners (the game's sound and screen feedback), called after SetListener's in the
+    // order added. Returns an id for RemoveListener. A listener must not log events itself.
+    int AddListener(std::function<void(const LoggedEvent&)> listener);
+    void RemoveListener(int id);
+    // Whether events join the list; off when only listeners read the log (a window's play with
+    // no report asked for), so a long session does not grow it.
+    void SetKeepRecords(bool keep) { _keep = keep; }
 
     void AfterReload(Scene& scene) override;
 
@@ -60,6 +67,10 @@ private:
     std::uint64_t _levelStartStep = 0;
     std::vector<LoggedEvent> _events;
     std::function<void(const LoggedEvent&)> _listener;
+    std::vector<std::pair<int, std::function<void(const LoggedEvent&)>>> _listeners;
+    int _nextListenerId = 1;
+    bool _keep = true;
+    LoggedEvent _scratch;  // the event being told when records are not kept
 };
 
 // Logs an event on the scene's log when one is installed; otherwise does nothing.

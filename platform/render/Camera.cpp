@@ -23,6 +23,8 @@ Mat4 Camera::ViewMatrix() const {
     return flip * glm::inverse(cameraToWorld);
 }
 
+Mat4 Camera::DrawViewMatrix() const { return ViewMatrix() * glm::translate(Mat4(1.0f), -drawOffset); }
+
 Mat4 Camera::ProjectionMatrix(float aspect) const {
     return glm::perspective(glm::radians(fieldOfView), aspect > 0.0f ? aspect : 1.0f, nearPlane,
                             farPlane);

@@ -13,11 +13,16 @@ public:
     float nearPlane = 0.1f;     // world units, > 0
     float farPlane = 100.0f;    // world units, > nearPlane
     Vec4 clearColour{0.1f, 0.1f, 0.15f, 1.0f};
+    // World units added to the camera's position for drawing only (a screen shake); what the
+    // camera projects for the game and the bot does not move with it.
+    Vec3 drawOffset{0.0f};
 
     void DeclareFields(FieldVisitor& v) override;
 
     // World to view space (right-handed, looking down -z in view space as GL expects).
     Mat4 ViewMatrix() const;
+    // ViewMatrix with drawOffset applied: what the renderer draws through.
+    Mat4 DrawViewMatrix() const;
     // View to clip space for a screen of the given aspect (width / height).
     Mat4 ProjectionMatrix(float aspect) const;
     // Screen pixels (origin bottom left) of a world point, z = distance along the forward;

@@ -418,7 +418,7 @@ void Renderer::Impl::Render() {
     for (auto& list : opaqueOrder) list.clear();
     opaqueRuntime.clear();
     transparent.clear();
-    const Mat4 view = camera->ViewMatrix();
+    const Mat4 view = camera->DrawViewMatrix();
     const Mat4 viewProjection =
         camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * view;
     const std::array<Vec4, 6> frustum = FrustumPlanes(viewProjection);

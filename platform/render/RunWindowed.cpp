@@ -8,6 +8,7 @@
 #include "platform/app/FrameDriver.h"
 #include "platform/core/Scene.h"
 #include "platform/input/BackKey.h"
+#include "platform/core/TimeScale.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
@@ -56,6 +57,9 @@ public:
             float dt = _options.fixedDt;
             if (dt <= 0.0f) {
                 dt = std::min(std::chrono::duration<float>(now - _last).count(), kMaxFrameSeconds);
+                if (const auto* scale = scene.FindService<TimeScale>()) {
+                    dt *= std::clamp(scale->scale, TimeScale::kMinScale, 1.0f);
+                }
             }
             _last = now;
             _renderer.SetViewport(_window.DrawableWidth(), _window.DrawableHeight());
