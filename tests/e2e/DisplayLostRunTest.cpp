@@ -67,6 +67,8 @@ TEST(DisplayLostRun, TheGameEndsWithItsOwnExitCodeAndOneLine) {
         ::setenv("DISPLAY", name.c_str(), 1);
         ::unsetenv("WAYLAND_DISPLAY");
         ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        // A silent sound device, so the only line on stderr can be the display's.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         ::execl(HS_GAME_EXE, HS_GAME_EXE, "--store", store.c_str(), "--events", events.c_str(),
                 static_cast<char*>(nullptr));
     });

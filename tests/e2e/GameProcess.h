@@ -25,11 +25,12 @@ inline std::string ShellQuote(const std::string& text) {
 
 // Runs the game in `dir` with the arguments, standard output and error going to files there.
 // Callers always give --store, so no test touches the user's progress. `env` goes before the
-// command ("env -u DISPLAY", "DISPLAY=:9").
+// command ("env -u DISPLAY", "DISPLAY=:9"). Windowed runs get SDL's silent sound device unless
+// `env` names another, so a machine without sound adds no line to what a test reads on stderr.
 inline RunResult RunGameIn(const testutil::TempDir& dir, const std::vector<std::string>& args,
                            const std::string& env, const std::string& outName = "out.txt",
                            const std::string& errName = "err.txt") {
-    std::string command = "cd " + ShellQuote(dir.Path().string()) + " && " + env + " " + ShellQuote(HS_GAME_EXE);
+    std::string command = "cd " + ShellQuote(dir.Path().string()) + " && SDL_AUDIODRIVER=dummy " + env + " " + ShellQuote(HS_GAME_EXE);
     for (const std::string& arg : args) command += " " + ShellQuote(arg);
     command += " >" + ShellQuote(outName) + " 2>" + ShellQuote(errName) + " </dev/null";
     int status = std::system(command.c_str());
