@@ -1,4 +1,5 @@
 #include "effects/RegisterEffects.h"
+#include "platform/animation/AnimatorUse.h"
 
 #include "effects/AttacherToUnit.h"
 #include "effects/AttentionMarks.h"
@@ -19,6 +20,7 @@ void RegisterEffects(platform::ComponentRegistry& registry) {
     registry.Register<RotaterToCamera>("RotaterToCamera");
     registry.Register<AttacherToUnit>("AttacherToUnit");
     registry.Register<AttentionMarks>("AttentionMarks");
+    platform::RequireAnimatorParameters<AttentionMarks>(registry, "AttentionMarks");
 }
 
 }  // namespace game

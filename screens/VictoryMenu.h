@@ -4,6 +4,9 @@
 // player, plays "Appear" and, when it has run, advances the level and stores it. A reload
 // that comes before the appear animation has run still stores the advance, as the scene goes:
 // a won level is never played again by accident.
+#include <vector>
+
+#include "platform/animation/AnimatorUse.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -33,6 +36,8 @@ public:
 
     void DeclareFields(platform::FieldVisitor& v) override;
     void OnStart() override;
+    // The animator names this component sends, for the load-time check (platform/animation/AnimatorUse.h).
+    void AnimatorUses(std::vector<platform::AnimatorUse>& out) const;
     void OnDestroy() override;
 
     // Subscribed to each listed ghost's OnDying.

@@ -1,4 +1,5 @@
 #include "units/RegisterUnits.h"
+#include "platform/animation/AnimatorUse.h"
 
 #include "platform/data/ComponentRegistry.h"
 #include "units/AttackHandler.h"
@@ -23,6 +24,7 @@ void RegisterUnits(platform::ComponentRegistry& registry) {
     registry.Register<PlayerAttack>("PlayerAttack");
     registry.Register<JoystickHandler>("JoystickHandler");
     registry.Register<NewJoystickHandler>("NewJoystickHandler");
+    platform::RequireAnimatorParameters<PlayerController>(registry, "PlayerController");
 }
 
 }  // namespace game
