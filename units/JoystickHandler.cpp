@@ -33,7 +33,14 @@ void JoystickHandler::OnFrame() {
     const platform::Pointer& pointer = GetScene().Service<platform::Pointer>();
     const float t = _speed * Time().DeltaTime();
     if (_player) {
-        if (pointer.WentDown()) {
+        if (pointer.WentDown() && pointer.WentUp()) {
+            // A tap within one frame: the finger is already up, so the stick shows no more
+            // than it would after a longer press.
+            if (_rect) _rect->MoveToScreenPoint(pointer.Position());
+            if (_joystick) _joystick->SetActive(false);
+            _movingToBorder = false;
+            _movingBack = true;
+        } else if (pointer.WentDown()) {
             if (_joystick) _joystick->SetActive(true);
             if (_rect) _rect->MoveToScreenPoint(pointer.Position());
             _movingToBorder = true;
