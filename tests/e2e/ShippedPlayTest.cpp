@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "ShippedGame.h"
@@ -12,6 +12,8 @@
 #include "ai/AIMover.h"
 #include "ai/EnemyAI.h"
 #include "app/Dump.h"
+#include "app/RegisterGame.h"
+#include "platform/data/SceneLoader.h"
 #include "books/BookAxis.h"
 #include "books/PickedBookOrbit.h"
 #include "platform/animation/Animator.h"
@@ -222,6 +224,47 @@ TEST(ShippedPlay, TheReportSaysWhetherTheStickShows) {
     pointer.FeedUp();
     game.Run(0.1f, dt);
     EXPECT_EQ(game::BuildLevelDump(game.scene)["ui"]["stickVisible"], false);
+}
+
+// Names that components send to animators whose controllers lack them refuse the shipped level
+// at load, one fault each, naming the field that leads there; so does a book without a model.
+TEST(ShippedPlay, TheLevelIsRefusedWhenAComponentSendsANameItsAnimatorLacks) {
+    nlohmann::json level = nlohmann::json::parse(e2e::ShippedLevelText());
+    auto drop = [](nlohmann::json& controller, const std::string& name) {
+        auto& parameters = controller["parameters"];
+        for (auto it = parameters.begin(); it != parameters.end();)
+            it = (*it)["name"] == name ? parameters.erase(it) : it + 1;
+        auto& transitions = controller["transitions"];
+        for (auto it = transitions.begin(); it != transitions.end();) {
+            bool uses = false;
+            for (const auto& c : it->value("conditions", nlohmann::json::array()))
+                uses = uses || c["parameter"] == name;
+            it = uses ? transitions.erase(it) : it + 1;
+        }
+    };
+    drop(level["assets"]["animationControllers"]["bookAnimator"], "Activate");
+    drop(level["assets"]["animationControllers"]["bookContainer"], "Disappear");
+    for (auto& object : level["objects"])
+        if (object["id"] == "bookMint")
+            for (auto& c : object["components"])
+                if (c["type"] == "Book") c.erase("BookModel");
+
+    platform::ComponentRegistry registry;
+    game::RegisterGame(registry);
+    platform::Scene scene;
+    platform::Faults faults;
+    EXPECT_FALSE(platform::SceneLoader(registry).LoadText(level.dump(), "level.json", scene, {}, faults));
+    const std::string report = faults.Format();
+    auto count = [&](const std::string& text) {
+        std::size_t n = 0;
+        for (std::size_t at = report.find(text); at != std::string::npos; at = report.find(text, at + 1)) ++n;
+        return n;
+    };
+    // Two books keep their copies (the third has none): each copy's controller lacks it.
+    EXPECT_EQ(count("without \"Activate\": a controller with the trigger \"Activate\""), 2u) << report;
+    EXPECT_EQ(count("_containerAnimator = the Animator on"), 3u) << report;
+    EXPECT_EQ(count("\"BookMint\" has no Book with a BookModel"), 1u) << report;
+    EXPECT_EQ(count("\n"), 6u) << "nothing else is refused:\n" << report;
 }
 
 }  // namespace
