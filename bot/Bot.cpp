@@ -90,9 +90,7 @@ constexpr double kCommitSeconds = 2.5;
 constexpr float kCollectDangerWeight = 25.0f;
 // The longest the bot stands still for a watched cell ahead before it goes anyway (s).
 constexpr double kMaxWaitSeconds = 8.0;
-// Cells this close (world units) to a ghost that guards its book are shut to a flight, at
-// this cost.
-constexpr float kShutDistance = 1.6f;
+// The cell of a ghost that guards its book is shut to a flight at this cost.
 constexpr float kShutCost = 1e5f;
 
 float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
@@ -225,9 +223,10 @@ void Bot::LookAtGhosts(platform::Scene& scene) {
     for (std::size_t i = 0; i < _cells.size(); ++i) {
         _danger[i] = Danger(_cells[i]);
         _guarded[i] = 0;
-        for (const GhostView& g : _ghosts)
-            if (!g.bookTaken && Flat(g.position, _cells[i]) < kShutDistance) _guarded[i] = 1;
     }
+    // The cell a ghost that guards its book stands in.
+    for (const GhostView& g : _ghosts)
+        if (const int cell = CellOf(g.position); !g.bookTaken && cell >= 0) _guarded[cell] = 1;
 }
 
 float Bot::Danger(const Vec3& p) const {
@@ -285,7 +284,7 @@ void Bot::Route(int from, int to, float dangerWeight, std::vector<int>& route, b
             if (!(_open[cell] & (1u << bit))) continue;
             int next = cell + steps[bit];
             float c = cost + 1.0f + dangerWeight * _danger[next];
-            // Running from a ghost never runs past it: its cell and the next are shut.
+            // Running from a ghost never runs through it: its cell is shut.
             if (!pastGhosts && _guarded[next]) c += kShutCost;
             if (c < _cost[next]) {
                 _cost[next] = c;
@@ -313,7 +312,24 @@ bool Bot::Flee(platform::Scene& scene, const Vec3& from, int here, Vec2& heading
         if (!farEnough) continue;
         if (refuge < 0 || _cost[i] < _cost[refuge]) refuge = static_cast<int>(i);
     }
-    if (refuge < 0) return false;
+    if (refuge < 0) {
+        // Every safe cell lies past a ghost: the least watched cell this side of the ghosts,
+        // the farthest from them among equals, is still away from them.
+        float bestDanger = std::numeric_limits<float>::max();
+        float bestDistance = -1.0f;
+        for (std::size_t i = 0; i < _cells.size(); ++i) {
+            if (static_cast<int>(i) == here || _cost[i] >= kShutCost) continue;
+            float nearest = std::numeric_limits<float>::max();
+            for (const GhostView& g : _ghosts)
+                if (!g.bookTaken) nearest = std::min(nearest, Flat(g.position, _cells[i]));
+            if (_danger[i] < bestDanger || (_danger[i] == bestDanger && nearest > bestDistance)) {
+                bestDanger = _danger[i];
+                bestDistance = nearest;
+                refuge = static_cast<int>(i);
+            }
+        }
+        if (refuge < 0) return false;
+    }
     Route(here, refuge, kCollectDangerWeight, _route, /*pastGhosts=*/false);
     if (_route.size() < 2) return HeadTowards(scene, from, _cells[refuge], heading);
     return HeadTowards(scene, from, _cells[_route[1]], heading);
