@@ -92,6 +92,9 @@ void EnemyAI::OnDisable() {
 }
 
 void EnemyAI::SetEscapeSettings(BookDeactivating&) {
+    // A caught ghost is gone for the rest of the attempt: its book vanishing later (it can be
+    // caught in the moments the book takes to vanish) changes and records nothing for it.
+    if (!Object().ActiveInHierarchy()) return;
     _timeToCurious = AIOptions::TimeToCuriousEscape;
     _timeToSearch = AIOptions::TimeToSearchEscape;
     _timeToChase = AIOptions::TimeToChaseEscape;

@@ -145,12 +145,12 @@ platform::Routine EnemyAI::LookAround(float duration) {
     co_await platform::WaitRoutine(_lookAroundTurn);
     _lookAroundTurn = platform::RoutineHandle();
 
-    const float t0 = Time().Time();
+    const float t0 = Time().LevelTime();
     const float yaw = self.EulerAngles().y;
     const platform::Quat right = platform::EulerToRotation({0.0f, yaw + _lookAroundAngle, 0.0f});
     const platform::Quat left = platform::EulerToRotation({0.0f, yaw - _lookAroundAngle, 0.0f});
     platform::Quat target = right;
-    while (Time().Time() - t0 < duration) {
+    while (Time().LevelTime() - t0 < duration) {
         const platform::Quat r =
             platform::Slerp(self.Rotation(), target, _lookAroundSpeed * Time().PhysicsStep());
         self.SetRotation(r);

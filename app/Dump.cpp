@@ -1,5 +1,7 @@
 #include "app/Dump.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -30,6 +32,7 @@
 #include "settings/PlayerSettings.h"
 #include "settings/SavePrefs.h"
 #include "units/Book.h"
+#include "units/JoystickHandler.h"
 #include "units/PlayerController.h"
 #include "units/UnitInfo.h"
 #include "world/Coin.h"
@@ -265,6 +268,8 @@ void AddUi(json& out, const platform::Scene& scene) {
     // What the game tells the player about the saved progress: the text on screen, or null.
     const ProgressNotice* notice = scene.FindComponent<ProgressNotice>();
     ui["notice"] = notice && notice->ShownText() ? json(notice->ShownText()) : json(nullptr);
+    const JoystickHandler* stick = scene.FindComponent<JoystickHandler>(/*includeInactive=*/true);
+    ui["stickVisible"] = stick != nullptr && stick->StickShown();
     out["ui"] = std::move(ui);
 }
 
@@ -313,10 +318,10 @@ void AddEvents(json& out, const platform::EventLog& log) {
     out["events"] = std::move(events);
 }
 
-// How the level stands, judged from what happened: "lost" once the player died, "won" once
-// every ghost of the level (every unit that is not the player) died, else "playing". Deaths
-// are read from the event log; without one nothing is known to have happened.
-const char* Outcome(const platform::Scene& scene) {
+// How an attempt stands, judged from what happened in it: "lost" once the player died, "won"
+// once every ghost of the level (every unit that is not the player) died, else "playing".
+// Deaths are read from the event log; without one nothing is known to have happened.
+const char* Outcome(const platform::Scene& scene, int attempt) {
     const platform::EventLog* log = scene.FindService<platform::EventLog>();
     if (!log) return "playing";
     std::vector<std::string> ghosts;
@@ -330,7 +335,7 @@ const char* Outcome(const platform::Scene& scene) {
     }
     std::size_t ghostsDead = 0;
     for (const platform::LoggedEvent& e : log->Events()) {
-        if (e.kind != "died") continue;
+        if (e.kind != "died" || e.attempt != attempt) continue;
         for (const platform::EventField& field : e.fields) {
             if (field.name != "unit") continue;
             const std::string* id = std::get_if<std::string>(&field.value);
@@ -347,17 +352,44 @@ const char* Outcome(const platform::Scene& scene) {
     return !ghosts.empty() && ghostsDead == ghosts.size() ? "won" : "playing";
 }
 
+// Every attempt of the run, in order: the level it played (its "level" event), how it ended
+// and the coins picked up in it.
+json Attempts(const platform::Scene& scene) {
+    json attempts = json::array();
+    const platform::EventLog* log = scene.FindService<platform::EventLog>();
+    if (!log) return attempts;
+    const int count = std::max(1, scene.LoadCount());
+    std::vector<json> levels(static_cast<std::size_t>(count) + 1, json(nullptr));
+    std::vector<int> coins(static_cast<std::size_t>(count) + 1, 0);
+    for (const platform::LoggedEvent& e : log->Events()) {
+        if (e.attempt < 1 || e.attempt > count) continue;
+        if (e.kind == "coin") ++coins[static_cast<std::size_t>(e.attempt)];
+        if (e.kind != "level") continue;
+        for (const platform::EventField& field : e.fields)
+            if (const auto* n = std::get_if<std::int64_t>(&field.value); n && field.name == "level")
+                levels[static_cast<std::size_t>(e.attempt)] = *n;
+    }
+    for (int a = 1; a <= count; ++a) {
+        attempts.push_back({{"level", levels[static_cast<std::size_t>(a)]},
+                            {"outcome", Outcome(scene, a)},
+                            {"coins", coins[static_cast<std::size_t>(a)]}});
+    }
+    return attempts;
+}
+
 }  // namespace
 
 json EventJson(const platform::LoggedEvent& e) {
-    json entry = {{"t", e.t}, {"step", e.step}, {"kind", e.kind}};
+    json entry = {{"t", e.t}, {"step", e.step}, {"attempt", e.attempt}, {"kind", e.kind}};
     for (const platform::EventField& field : e.fields) entry[field.name] = EventValueJson(field.value);
     return entry;
 }
 
 json BuildLevelDump(platform::Scene& scene) {
     json out;
-    out["level"] = SavePrefs::SeedNumber;
+    // The level played in this attempt; a victory has already advanced SeedNumber to the next.
+    out["level"] = SavePrefs::LevelPlayed() > 0 ? SavePrefs::LevelPlayed() : SavePrefs::SeedNumber;
+    out["nextLevel"] = SavePrefs::NextAttemptLevel();
     out["testLaunch"] = SavePrefs::IsTestLaunch();
     out["store"] = {{"CurrentLevel", StoredInt(SavePrefs::LevelPrefsName())},
                     {"PlayerCoins", StoredInt(SavePrefs::CoinsPrefsName())}};
@@ -370,12 +402,18 @@ json BuildLevelDump(platform::Scene& scene) {
     if (const platform::NavSurface* surface = scene.FindComponent<platform::NavSurface>()) {
         out["navmesh"] = {{"polygons", surface->PolygonCount()}};
     }
-    if (platform::SceneObject* player = scene.FindWithTag("Player")) {
+    // The player's record stays after his death (his object is inactive then).
+    const UnitInfo* playerUnit = nullptr;
+    for (const UnitInfo* unit : scene.FindComponents<UnitInfo>(/*includeInactive=*/true))
+        if (unit->isPlayer && !playerUnit) playerUnit = unit;
+    if (playerUnit) {
+        const platform::SceneObject* player = &playerUnit->Object();
         const platform::Transform& t = player->GetTransform();
         const platform::Animator* animator = player->GetComponent<platform::Animator>();
         out["player"] = {{"position", Vec(t.Position())},
                          {"yaw", t.EulerAngles().y},
-                         {"moving", animator ? animator->GetBool("Move") : false}};
+                         {"moving", animator ? animator->GetBool("Move") : false},
+                         {"alive", player->ActiveInHierarchy()}};
         if (const PlayerController* controller = player->GetComponent<PlayerController>()) {
             out["player"]["moveSpeed"] = controller->PlayerMovementSpeed();
             out["player"]["rotationSpeed"] = controller->RotationSpeed();
@@ -393,7 +431,8 @@ json BuildLevelDump(platform::Scene& scene) {
         }
         out["camera"] = std::move(camera);
     }
-    out["outcome"] = Outcome(scene);
+    out["outcome"] = Outcome(scene, std::max(1, scene.LoadCount()));
+    out["attempts"] = Attempts(scene);
     AddUi(out, scene);
     AddCoins(out, scene);
     out["paused"] = AIOptions::IsPaused;

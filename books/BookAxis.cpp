@@ -1,4 +1,5 @@
 #include "books/BookAxis.h"
+#include "platform/core/SceneObject.h"
 
 #include "platform/animation/Animator.h"
 
@@ -18,6 +19,11 @@ void BookAxis::BookAppear() {
 
 void BookAxis::BookDisappear() {
     if (_containerAnimator) _containerAnimator->SetTrigger("Disappear");
+}
+
+void BookAxis::AnimatorUses(std::vector<platform::AnimatorUse>& out) const {
+    out.push_back({"_containerAnimator", _containerAnimator.Get(), "Appear", platform::AnimatorParameterKind::Trigger});
+    out.push_back({"_containerAnimator", _containerAnimator.Get(), "Disappear", platform::AnimatorParameterKind::Trigger});
 }
 
 }  // namespace game

@@ -2,6 +2,9 @@
 // One place of the book orbit: a pivot whose child container holds a book copy at its offset
 // (the container's local z is the distance from the pivot). The orbit moves the pivot between
 // the turning ring and the raised side and keeps its stage here.
+#include <vector>
+
+#include "platform/animation/AnimatorUse.h"
 #include "books/OrbitalBookStages.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -26,6 +29,8 @@ public:
     void DeclareFields(platform::FieldVisitor& v) override;
     // Every place starts on the ring.
     void OnCreate() override;
+    // The animator names this component sends, for the load-time check (platform/animation/AnimatorUse.h).
+    void AnimatorUses(std::vector<platform::AnimatorUse>& out) const;
 
     // Show and hide the container (triggers "Appear" and "Disappear" of its animator).
     void BookAppear();

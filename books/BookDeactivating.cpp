@@ -76,4 +76,9 @@ platform::Routine BookDeactivating::BookDeactivatingEffects(float duration, floa
     OnBookDissapearing.Raise(*this);
 }
 
+void BookDeactivating::AnimatorUses(std::vector<platform::AnimatorUse>& out) const {
+    out.push_back({"_animator", _animator.Get(), "ClosingSpeedMult", platform::AnimatorParameterKind::Float});
+    out.push_back({"_animator", _animator.Get(), "Deactivate", platform::AnimatorParameterKind::Trigger});
+}
+
 }  // namespace game

@@ -5,6 +5,9 @@
 // particles, and finally disappears in an explosion; only then is OnBookDissapearing raised.
 // From pick-up to disappearance takes the closing state's length x the length factor, plus
 // the spin-up duration rounded up to whole physics steps.
+#include <vector>
+
+#include "platform/animation/AnimatorUse.h"
 #include <functional>
 
 #include "books/BookCollisionHandler.h"
@@ -34,6 +37,8 @@ public:
     void OnCreate() override;
     // Copies the four book values from BookOptions.
     void OnStart() override;
+    // The animator names this component sends, for the load-time check (platform/animation/AnimatorUse.h).
+    void AnimatorUses(std::vector<platform::AnimatorUse>& out) const;
     void OnDestroy() override;
 
     // Listener of OnTakingBook: starts the vanishing (once per book; it cannot be stopped).

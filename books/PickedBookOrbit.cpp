@@ -332,4 +332,36 @@ int PickedBookOrbit::AscendIndex(const platform::Transform& place) const {
     return -1;
 }
 
+void PickedBookOrbit::CopyProblems(
+    std::vector<platform::ComponentRegistry::ValueProblem>& problems) const {
+    for (const platform::Ref<BookDeactivating>& entry : _spawnedBooks) {
+        if (!entry) continue;
+        const Book* book = entry->GetComponent<Book>();
+        const std::string name = "\"" + entry->Object().Name() + "\"";
+        if (!book || !book->BookModel) {
+            problems.push_back({"_spawnedBooks", name + " has no Book with a BookModel",
+                                "books whose Book names the model the orbit clones (BookModel)"});
+        } else if (!book->BookModel->GetComponentInChildren<platform::Animator>(true)) {
+            problems.push_back({"_spawnedBooks",
+                                name + "'s BookModel \"" + book->BookModel->Name() +
+                                    "\" has no Animator",
+                                "a model with an Animator, which opens and closes the copy"});
+        }
+    }
+}
+
+void PickedBookOrbit::AnimatorUses(std::vector<platform::AnimatorUse>& out) const {
+    // Each book's copy is a clone of its model: the names reach the clone's animator, which
+    // is the model's.
+    for (const platform::Ref<BookDeactivating>& entry : _spawnedBooks) {
+        const Book* book = entry ? entry->GetComponent<Book>() : nullptr;
+        if (!book || !book->BookModel) continue;
+        const platform::Animator* copy =
+            book->BookModel->GetComponentInChildren<platform::Animator>(/*includeInactive=*/true);
+        for (const char* trigger : {"Deactivate", "Activate"})
+            out.push_back({"_spawnedBooks", copy, trigger, platform::AnimatorParameterKind::Trigger});
+        out.push_back({"_spawnedBooks", copy, "ClosingSpeedMult", platform::AnimatorParameterKind::Float});
+    }
+}
+
 }  // namespace game

@@ -11,6 +11,9 @@
 // order. Sight reports change stages only; the step carries them out.
 #include <vector>
 
+#include "platform/animation/AnimatorUse.h"
+#include <vector>
+
 #include "books/BookAxis.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
@@ -30,6 +33,11 @@ public:
     void OnStart() override;
     void OnPhysicsStep() override;
     void OnDestroy() override;
+    // The animator names this component sends, for the load-time check (platform/animation/AnimatorUse.h).
+    void AnimatorUses(std::vector<platform::AnimatorUse>& out) const;
+    // A listed book without a model to clone, or whose model has no animator, would bring no
+    // copy back (or one that never opens): one problem each, for the load-time check.
+    void CopyProblems(std::vector<platform::ComponentRegistry::ValueProblem>& problems) const;
 
     // Listener of OnBookDissapearing: clones the book's model, closed, into the first place
     // with an empty container; nothing when every place is taken or the orbit has stopped.

@@ -1,4 +1,5 @@
 #include "books/RegisterBooks.h"
+#include "platform/animation/AnimatorUse.h"
 
 #include "books/BookAxis.h"
 #include "books/BookCollisionHandler.h"
@@ -28,6 +29,14 @@ void RegisterBooks(platform::ComponentRegistry& registry) {
                             {"_animator", "_ambientEffect", "_explosionEffect", "_book"});
     registry.NeedReferences("BookMarker", {"_bookHandler", "_bookDeactivator"});
     registry.NeedReferences("BookTaker", {"_booksCollisionHandlers"});
+    // The names a component sends to an animator that lacks them refuse the level (one fault
+    // per name), and so does a listed book the orbit could bring back no copy of.
+    platform::RequireAnimatorParameters<BookDeactivating>(registry, "BookDeactivating");
+    platform::RequireAnimatorParameters<BookAxis>(registry, "BookAxis");
+    platform::RequireAnimatorParameters<PickedBookOrbit>(registry, "PickedBookOrbit");
+    registry.AddValueCheck("PickedBookOrbit", [](const platform::Component& values, auto& problems) {
+        static_cast<const PickedBookOrbit&>(values).CopyProblems(problems);
+    });
 }
 
 }  // namespace game

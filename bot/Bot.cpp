@@ -10,8 +10,10 @@
 #include "platform/input/Pointer.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "platform/ui/WidgetRect.h"
+#include "screens/DefeatMenu.h"
 #include "screens/LoadLevelButton.h"
 #include "screens/ScreenButtons.h"
+#include "screens/VictoryMenu.h"
 #include "units/Book.h"
 #include "units/UnitInfo.h"
 #include "world/MapGrid.h"
@@ -53,6 +55,17 @@ bool ShownButton(platform::Scene& scene, Vec2& centre) {
     }
     return false;
 }
+// The end screen showing now: 1 the victory screen, -1 the defeat screen, 0 neither.
+int ShownEndScreen(platform::Scene& scene) {
+    if (const auto* victory = scene.FindComponent<game::VictoryMenu>();
+        victory && victory->Screen() && victory->Screen()->ActiveInHierarchy())
+        return 1;
+    if (const auto* defeat = scene.FindComponent<game::DefeatMenu>();
+        defeat && defeat->Screen() && defeat->Screen()->ActiveInHierarchy())
+        return -1;
+    return 0;
+}
+
 // Two neighbouring cells are open to each other when the walk between their centres is at
 // most this many times as long as the straight line.
 constexpr float kOpenDetour = 1.3f;
@@ -77,6 +90,8 @@ constexpr double kCommitSeconds = 2.5;
 constexpr float kCollectDangerWeight = 25.0f;
 // The longest the bot stands still for a watched cell ahead before it goes anyway (s).
 constexpr double kMaxWaitSeconds = 8.0;
+// The cell of a ghost that guards its book is shut to a flight at this cost.
+constexpr float kShutCost = 1e5f;
 
 float Flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -145,6 +160,7 @@ bool Bot::BuildCells(platform::Scene& scene) {
         }
     }
     _danger.assign(_cells.size(), 0.0f);
+    _guarded.assign(_cells.size(), 0);
     return true;
 }
 
@@ -204,7 +220,13 @@ void Bot::LookAtGhosts(platform::Scene& scene) {
     }
     _lastGhostPositions.swap(_ghostPositions);
     if (!_ghosts.empty()) _sawGhosts = true;
-    for (std::size_t i = 0; i < _cells.size(); ++i) _danger[i] = Danger(_cells[i]);
+    for (std::size_t i = 0; i < _cells.size(); ++i) {
+        _danger[i] = Danger(_cells[i]);
+        _guarded[i] = 0;
+    }
+    // The cell a ghost that guards its book stands in.
+    for (const GhostView& g : _ghosts)
+        if (const int cell = CellOf(g.position); !g.bookTaken && cell >= 0) _guarded[cell] = 1;
 }
 
 float Bot::Danger(const Vec3& p) const {
@@ -243,7 +265,7 @@ float Bot::Danger(const Vec3& p) const {
     return danger;
 }
 
-void Bot::Route(int from, int to, float dangerWeight, std::vector<int>& route) {
+void Bot::Route(int from, int to, float dangerWeight, std::vector<int>& route, bool pastGhosts) {
     route.clear();
     const std::size_t n = _cells.size();
     _cost.assign(n, std::numeric_limits<float>::max());
@@ -262,6 +284,8 @@ void Bot::Route(int from, int to, float dangerWeight, std::vector<int>& route) {
             if (!(_open[cell] & (1u << bit))) continue;
             int next = cell + steps[bit];
             float c = cost + 1.0f + dangerWeight * _danger[next];
+            // Running from a ghost never runs through it: its cell is shut.
+            if (!pastGhosts && _guarded[next]) c += kShutCost;
             if (c < _cost[next]) {
                 _cost[next] = c;
                 _previous[next] = cell;
@@ -277,10 +301,10 @@ void Bot::Route(int from, int to, float dangerWeight, std::vector<int>& route) {
 bool Bot::Flee(platform::Scene& scene, const Vec3& from, int here, Vec2& heading) {
     // Out of the watched ground by the cheapest way: the nearest cell nobody watches, the
     // watched cells on the way costing much more than free ones.
-    Route(here, -1, kCollectDangerWeight, _route);
+    Route(here, -1, kCollectDangerWeight, _route, /*pastGhosts=*/false);
     int refuge = -1;
     for (std::size_t i = 0; i < _cells.size(); ++i) {
-        if (_danger[i] > 0.0f || _cost[i] == std::numeric_limits<float>::max()) continue;
+        if (_danger[i] > 0.0f || _cost[i] >= kShutCost) continue;
         bool farEnough = true;
         for (const GhostView& g : _ghosts) {
             if (!g.bookTaken && Flat(g.position, _cells[i]) < kRefugeDistance) farEnough = false;
@@ -288,8 +312,25 @@ bool Bot::Flee(platform::Scene& scene, const Vec3& from, int here, Vec2& heading
         if (!farEnough) continue;
         if (refuge < 0 || _cost[i] < _cost[refuge]) refuge = static_cast<int>(i);
     }
-    if (refuge < 0) return false;
-    Route(here, refuge, kCollectDangerWeight, _route);
+    if (refuge < 0) {
+        // Every safe cell lies past a ghost: the least watched cell this side of the ghosts,
+        // the farthest from them among equals, is still away from them.
+        float bestDanger = std::numeric_limits<float>::max();
+        float bestDistance = -1.0f;
+        for (std::size_t i = 0; i < _cells.size(); ++i) {
+            if (static_cast<int>(i) == here || _cost[i] >= kShutCost) continue;
+            float nearest = std::numeric_limits<float>::max();
+            for (const GhostView& g : _ghosts)
+                if (!g.bookTaken) nearest = std::min(nearest, Flat(g.position, _cells[i]));
+            if (_danger[i] < bestDanger || (_danger[i] == bestDanger && nearest > bestDistance)) {
+                bestDanger = _danger[i];
+                bestDistance = nearest;
+                refuge = static_cast<int>(i);
+            }
+        }
+        if (refuge < 0) return false;
+    }
+    Route(here, refuge, kCollectDangerWeight, _route, /*pastGhosts=*/false);
     if (_route.size() < 2) return HeadTowards(scene, from, _cells[refuge], heading);
     return HeadTowards(scene, from, _cells[_route[1]], heading);
 }
@@ -326,21 +367,21 @@ Bot::Plan Bot::CollectBooks(platform::Scene& scene, const Vec3& from, Vec2& head
         for (const Vec3& p : lying) targetLies = targetLies || Flat(p, _target) < kSameTarget;
     }
     if (!targetLies) {
-        // The book whose route crosses the least watched ground comes first.
-        float best = std::numeric_limits<float>::max();
-        _hasTarget = false;
+        // The book whose route crosses the least watched ground comes first; after a defeat
+        // the bot tries the books in another order, as a person would.
+        std::vector<std::pair<float, Vec3>> choices;
         for (const Vec3& p : lying) {
             int cell = CellOf(p);
             if (cell < 0) continue;
             Route(here, cell, kCollectDangerWeight, _route);
             if (_route.empty()) continue;
-            if (_cost[cell] < best) {
-                best = _cost[cell];
-                _target = p;
-                _hasTarget = true;
-            }
+            choices.push_back({_cost[cell], p});
         }
+        _hasTarget = !choices.empty();
         if (!_hasTarget) return Plan::Wait;
+        std::stable_sort(choices.begin(), choices.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        _target = choices[static_cast<std::size_t>(_defeats) % choices.size()].second;
     }
 
     const bool committed = _now < _committedUntil;
@@ -426,9 +467,16 @@ void Bot::Finish(platform::Pointer& pointer, double now, bool won) {
     _won = won;
     _doneTime = now;
     ++_levelsEnded;
+    // A won level is played again the same way; after a defeat a person tries another way.
+    _defeats = won ? 0 : _defeats + 1;
 }
 
 bool Bot::WorkScreens(platform::Scene& scene, platform::Pointer& pointer) {
+    // The level is over once its end screen shows, whatever the bot made of the maze (a book
+    // it still waits for may have vanished under it).
+    if (!_done) {
+        if (const int end = ShownEndScreen(scene); end != 0) Finish(pointer, _now, end > 0);
+    }
     Vec2 button(0.0f);
     // After its last level the bot leaves the end screen as it is.
     const bool playsOn = _levels <= 0 || _levelsEnded < _levels;
@@ -450,7 +498,7 @@ bool Bot::WorkScreens(platform::Scene& scene, platform::Pointer& pointer) {
 }
 
 void Bot::BeforeFrame(platform::Scene& scene) {
-    _now = scene.GetClock().TimePrecise();
+    _now = scene.GetClock().LevelTimePrecise();
     if (WorkScreens(scene, scene.Service<platform::Pointer>())) return;
     if (_done) {
         if (_levels > 0 && _levelsEnded >= _levels && _quitAfterDoneSeconds >= 0.0 &&
@@ -552,6 +600,14 @@ void Bot::AfterReload(platform::Scene& scene) {
     _lastGhostPositions.clear();
     _open.clear();
     _ghosts.clear();
+    // The new attempt starts from nothing the old one left, so a won level replays exactly.
+    _doneTime = 0.0;
+    _pressPoint = Vec2(0.0f);
+    _target = Vec3(0.0f);
+    _lastProgressPosition = Vec3(0.0f);
+    _lastProgressTime = 0.0;
+    _playerPosition = Vec3(0.0f);
+    _now = 0.0;
 }
 
 }  // namespace bot

@@ -72,7 +72,9 @@ private:
     // Cheapest cell route from `from` to `to` (cell indices, `to` last), each entered cell
     // costing 1 plus `dangerWeight` times its danger. Empty when `to` cannot be reached; with
     // `to` < 0 it only leaves every reachable cell's cost in _cost.
-    void Route(int from, int to, float dangerWeight, std::vector<int>& route);
+    // `pastGhosts` false shuts the cells where ghosts that guard their books stand (a flight).
+    void Route(int from, int to, float dangerWeight, std::vector<int>& route,
+               bool pastGhosts = true);
     // The heading towards the nearest unwatched cell well away from the ghosts that still
     // guard their books; false when there is none.
     bool Flee(platform::Scene& scene, const platform::Vec3& from, int here,
@@ -92,6 +94,8 @@ private:
     double _quitAfterDoneSeconds;
     int _levels;
     int _levelsEnded = 0;
+    // Defeats since the last won level: the bot varies its route by this many.
+    int _defeats = 0;
     // When the screen shown now (an end screen or the pause menu) was first seen; < 0: none.
     double _screenSeen = -1.0;
     bool _screenTapped = false;
@@ -126,6 +130,7 @@ private:
     int _cols = 0;
     float _cellSize = 1.0f;
     std::vector<float> _danger;  // per cell, refreshed every frame from the ghosts' views
+    std::vector<std::uint8_t> _guarded;  // per cell: a ghost that guards its book stands there
 
     std::vector<GhostView> _ghosts;
     // Where each ghost stood in the previous frame (by its object), to see where it walks.

@@ -1,4 +1,6 @@
 #include "effects/AttentionMarks.h"
+#include "platform/core/SceneObject.h"
+#include "platform/animation/Animator.h"
 
 #include <algorithm>
 
@@ -33,6 +35,11 @@ platform::Routine AttentionMarks::PlayAnimationsRandomly() {
         }
         co_await platform::WaitSeconds{wait};
     }
+}
+
+void AttentionMarks::AnimatorUses(std::vector<platform::AnimatorUse>& out) const {
+    for (const platform::Ref<platform::Animator>& mark : _animators)
+        out.push_back({"_animators", mark.Get(), "Enable", platform::AnimatorParameterKind::Trigger});
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "effects/RegisterEffects.h"
+#include "platform/animation/AnimatorUse.h"
 
 #include "effects/AttacherToUnit.h"
 #include "effects/AttentionMarks.h"
@@ -21,6 +22,7 @@ void RegisterEffects(platform::ComponentRegistry& registry) {
     registry.Register<AttacherToUnit>("AttacherToUnit");
     registry.Register<AttentionMarks>("AttentionMarks");
     registry.Register<GameFeedback>("GameFeedback");
+    platform::RequireAnimatorParameters<AttentionMarks>(registry, "AttentionMarks");
 }
 
 }  // namespace game

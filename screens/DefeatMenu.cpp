@@ -45,4 +45,10 @@ platform::Routine DefeatMenu::CallMenuWithPause(float delay) {
     co_await platform::WaitSeconds{length};
 }
 
+void DefeatMenu::AnimatorUses(std::vector<platform::AnimatorUse>& out) const {
+    out.push_back({"_defeatMenu",
+                   _defeatMenu ? _defeatMenu->GetComponent<platform::Animator>() : nullptr,
+                   "Appear", platform::AnimatorParameterKind::Trigger});
+}
+
 }  // namespace game

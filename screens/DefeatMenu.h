@@ -2,6 +2,9 @@
 // The defeat screen: at the player's death raises OnDefeat and 0.5 s later shows the screen
 // with the coins of the attempt and plays "Appear". The level number is left as it is, so
 // the same level is played after the reload.
+#include <vector>
+
+#include "platform/animation/AnimatorUse.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -30,6 +33,8 @@ public:
 
     void DeclareFields(platform::FieldVisitor& v) override;
     void OnStart() override;
+    // The animator names this component sends, for the load-time check (platform/animation/AnimatorUse.h).
+    void AnimatorUses(std::vector<platform::AnimatorUse>& out) const;
 
     // Subscribed to the player's OnDying; the unit is not consulted.
     void EnableDefeatMenu(UnitInfo& unit);

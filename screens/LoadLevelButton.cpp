@@ -30,4 +30,10 @@ platform::Routine LoadLevelButton::Disappear() {
     scene.RequestReload();
 }
 
+void LoadLevelButton::AnimatorUses(std::vector<platform::AnimatorUse>& out) const {
+    out.push_back({"_parentMenu",
+                   _parentMenu ? _parentMenu->GetComponent<platform::Animator>() : nullptr,
+                   "Disappear", platform::AnimatorParameterKind::Trigger});
+}
+
 }  // namespace game

@@ -1,6 +1,9 @@
 #pragma once
 // The load-level button of an end screen: at each click raises OnLoadLevel, plays the
 // screen's "Disappear" and reloads the level after twice that state's length.
+#include <vector>
+
+#include "platform/animation/AnimatorUse.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
@@ -24,6 +27,8 @@ public:
 
     void DeclareFields(platform::FieldVisitor& v) override;
     void OnStart() override;
+    // The animator names this component sends, for the load-time check (platform/animation/AnimatorUse.h).
+    void AnimatorUses(std::vector<platform::AnimatorUse>& out) const;
     unsigned TakenPointerEvents() const override { return platform::PointerClick; }
     void OnPointerClick(const platform::PointerEventData&) override;
 

@@ -80,4 +80,11 @@ void PauseMenu::SetAIPauseTo(bool state) {
     if (changed) platform::LogEvent(GetScene(), state ? "paused" : "resumed");
 }
 
+void PauseMenu::AnimatorUses(std::vector<platform::AnimatorUse>& out) const {
+    const platform::Animator* menu =
+        _pauseMenu ? _pauseMenu->GetComponent<platform::Animator>() : nullptr;
+    out.push_back({"_pauseMenu", menu, "Appear", platform::AnimatorParameterKind::Trigger});
+    out.push_back({"_pauseMenu", menu, "Disappear", platform::AnimatorParameterKind::Trigger});
+}
+
 }  // namespace game

@@ -6,6 +6,9 @@
 // the menu is created with its level.
 #include <vector>
 
+#include "platform/animation/AnimatorUse.h"
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
@@ -29,6 +32,8 @@ public:
     void DeclareFields(platform::FieldVisitor& v) override;
     void OnCreate() override;
     void OnStart() override;
+    // The animator names this component sends, for the load-time check (platform/animation/AnimatorUse.h).
+    void AnimatorUses(std::vector<platform::AnimatorUse>& out) const;
 
     // Opens the menu and pauses at once; nothing when an opening was the last request.
     void CallPauseMenu();

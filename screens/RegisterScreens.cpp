@@ -1,4 +1,5 @@
 #include "screens/RegisterScreens.h"
+#include "platform/animation/AnimatorUse.h"
 
 #include "platform/data/ComponentRegistry.h"
 #include "screens/AnalyticsStarter.h"
@@ -38,6 +39,11 @@ void RegisterScreens(platform::ComponentRegistry& registry) {
             problems.push_back({"_ghosts", "[]", "at least one ghost: a level nobody can win is refused"});
         }
     });
+    platform::RequireAnimatorParameters<VictoryMenu>(registry, "VictoryMenu");
+    platform::RequireAnimatorParameters<DefeatMenu>(registry, "DefeatMenu");
+    platform::RequireAnimatorParameters<TutorialUI>(registry, "TutorialUI");
+    platform::RequireAnimatorParameters<LoadLevelButton>(registry, "LoadLevelButton");
+    platform::RequireAnimatorParameters<PauseMenu>(registry, "PauseMenu");
 }
 
 }  // namespace game

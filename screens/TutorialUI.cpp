@@ -29,4 +29,8 @@ platform::Routine TutorialUI::Disappear() {
     Object().SetActive(false);
 }
 
+void TutorialUI::AnimatorUses(std::vector<platform::AnimatorUse>& out) const {
+    out.push_back({"Animator", GetComponent<platform::Animator>(), "Disappear", platform::AnimatorParameterKind::Trigger});
+}
+
 }  // namespace game

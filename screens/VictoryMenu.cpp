@@ -95,4 +95,14 @@ void VictoryMenu::StoreLevel(int level) {
     }
 }
 
+void VictoryMenu::AnimatorUses(std::vector<platform::AnimatorUse>& out) const {
+    const PlayerController* controller = _playerController.Get();
+    out.push_back({"_playerController",
+                   controller ? controller->GetComponent<platform::Animator>() : nullptr, "Move",
+                   platform::AnimatorParameterKind::Bool});
+    out.push_back({"_victoryMenu",
+                   _victoryMenu ? _victoryMenu->GetComponent<platform::Animator>() : nullptr,
+                   "Appear", platform::AnimatorParameterKind::Trigger});
+}
+
 }  // namespace game

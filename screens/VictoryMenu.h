@@ -4,11 +4,13 @@
 // coins of the attempt, stops the player, plays "Appear" and, when it has run, advances the
 // level number. A reload that comes before the appear animation has run still advances it, as
 // the scene goes: a won level is never played again by accident.
+#include <vector>
+
+#include "platform/animation/AnimatorUse.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
-
 #include "platform/core/SceneObject.h"
 #include "platform/ui/Text.h"
 #include "units/PlayerController.h"
@@ -33,6 +35,8 @@ public:
 
     void DeclareFields(platform::FieldVisitor& v) override;
     void OnStart() override;
+    // The animator names this component sends, for the load-time check (platform/animation/AnimatorUse.h).
+    void AnimatorUses(std::vector<platform::AnimatorUse>& out) const;
     void OnDestroy() override;
 
     // Subscribed to each listed ghost's OnDying.

@@ -7,6 +7,7 @@
 # FIRST and LAST default to 1 and 50. Arguments after -- go to every run (e.g. --set ...).
 # HS_GAME names the game executable to use; by default the game is built in Release in
 # build-release. HS_JOBS runs that many levels at once (default: the number of cores).
+# HS_DUMPS names a folder that keeps each level's dump (LEVEL.json) for a closer look.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -27,6 +28,7 @@ if [ -z "$game" ]; then
 fi
 jobs="${HS_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
+if [ -n "${HS_DUMPS:-}" ]; then mkdir -p "$HS_DUMPS"; fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -45,6 +47,7 @@ play() {
     [ "$outcome" = "playing" ] && outcome="timeout"
   fi
   echo "$outcome" >"$work/$level.outcome"
+  if [ -n "${HS_DUMPS:-}" ] && [ -f "$work/$level.json" ]; then cp "$work/$level.json" "$HS_DUMPS/"; fi
 }
 
 running=0

@@ -1,5 +1,6 @@
 #include "settings/MazeOptionsLoader.h"
 
+#include "platform/core/EventLog.h"
 #include "settings/SavePrefs.h"
 
 namespace game {
@@ -28,6 +29,9 @@ void MazeOptionsLoader::OnCreate() {
     _loadedOnce = true;
     SavePrefs::SeedNumber = _seedNumber;
     SavePrefs::SetLevelSeed();
+    // Each attempt's record starts with the level it plays.
+    platform::LogEvent(GetScene(), "level",
+                       {{"level", SavePrefs::LevelPlayed()}, {"testLaunch", SavePrefs::IsTestLaunch()}});
 }
 
 std::vector<MazeOptionsLoader::Problem> MazeOptionsLoader::CrossFieldProblems() const {

@@ -8,6 +8,7 @@
 namespace game {
 
 void SavePrefs::SetLevelSeed() {
+    _isResetLaunch = SeedNumber < 0;
     if (SeedNumber < 0) {
         // Reset launch: progress goes back to level 1 with an empty wallet, both in one
         // transaction, so a kill never leaves level 1 with the old wallet.
@@ -25,6 +26,13 @@ void SavePrefs::SetLevelSeed() {
         _isTestLaunch = true;
     }
     platform::Random::Seed(SeedNumber);
+    _levelPlayed = SeedNumber;
+}
+
+int SavePrefs::NextAttemptLevel() {
+    if (_isTestLaunch) return _levelPlayed;
+    if (_isResetLaunch) return 1;
+    return SeedNumber >= 1 ? SeedNumber : 1;
 }
 
 SavePrefs::Saved SavePrefs::SaveCurrentLevel() { return SaveLevel(SeedNumber); }

@@ -37,11 +37,19 @@ public:
     static int NextLevel(int level);
 
     static bool IsTestLaunch() { return _isTestLaunch; }
+    // The level this attempt plays: SeedNumber as SetLevelSeed left it (a victory advances
+    // SeedNumber, not this).
+    static int LevelPlayed() { return _levelPlayed; }
+    // The level the next attempt plays: this one again in a test launch, 1 in a reset launch,
+    // else SeedNumber (advanced by a victory).
+    static int NextAttemptLevel();
     static const std::string& LevelPrefsName() { return _levelPrefsName; }
     static const std::string& CoinsPrefsName() { return _coinsPrefsName; }
 
 private:
     static inline bool _isTestLaunch = false;
+    static inline bool _isResetLaunch = false;
+    static inline int _levelPlayed = 0;
     static inline const std::string _levelPrefsName = "CurrentLevel";
     static inline const std::string _coinsPrefsName = "PlayerCoins";
 };

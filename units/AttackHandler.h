@@ -3,6 +3,7 @@
 // passed on as InAttackRange with the unit record on the collider's object. Whether the unit is
 // caught is decided by the listener (PlayerAttack).
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
@@ -22,8 +23,13 @@ public:
     void DeclareFields(platform::FieldVisitor& v) override;
     void OnTriggerEnter(platform::Collider& other) override;
 
+    // Clears `out`, then appends the unit record of every collider with the enemy tag that
+    // stood inside the zone at the end of the last physics step.
+    void UnitsInside(std::vector<UnitInfo*>& out);
+
 private:
     std::string _enemyTag;  // the ghosts' tag
+    std::vector<platform::Collider*> _contacts;  // reused by UnitsInside
 };
 
 }  // namespace game

@@ -3,7 +3,7 @@
 // jumps under the finger and shows its graphic; while the finger is held its controller slides
 // out towards (rest x, 60) and its rotater turns with the player's heading; at the release the
 // graphic hides and the controller slides back, snapping to rest once its local y is below 0.5
-// (the rest position must lie below that). Nothing reads its state.
+// (the rest position must lie below that). Nothing in the game reads its state.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -19,6 +19,9 @@ public:
     void DeclareFields(platform::FieldVisitor& v) override;
     void OnStart() override;
     void OnFrame() override;
+
+    // The stick's graphic shows on the screen now (it does while the finger is down).
+    bool StickShown() const { return _joystick && _joystick->ActiveInHierarchy(); }
 
 private:
     platform::Ref<platform::WidgetRect> _controller;

@@ -27,6 +27,25 @@ void PlayerAttack::OnDestroy() {
     _subscribed = false;
 }
 
+void PlayerAttack::OnPhysicsStep() {
+    if (!_attackHandler) return;
+    // The zone's contacts are those of the end of the last step, the books those of now: a
+    // book taken in the last step's trigger entries shows here as a unit that lost it inside.
+    _attackHandler->UnitsInside(_inside);
+    for (UnitInfo* unit : _inside) {
+        if (unit->haveBook()) continue;
+        for (const platform::Ref<UnitInfo>& held : _insideWithBook) {
+            if (held.Get() == unit) {
+                AttackTarget(*unit);
+                break;
+            }
+        }
+    }
+    _insideWithBook.clear();
+    for (UnitInfo* unit : _inside)
+        if (unit->haveBook()) _insideWithBook.emplace_back(*unit);
+}
+
 void PlayerAttack::AttackTarget(UnitInfo& targetInfo) {
     if (_attacking || targetInfo.haveBook()) return;
     const platform::Vec3 from = GetTransform().Position();

@@ -1,4 +1,5 @@
 #include "units/PlayerController.h"
+#include "platform/core/SceneObject.h"
 
 #include <cstdint>
 
@@ -77,6 +78,12 @@ void PlayerController::OnPhysicsStep() {
         }
     }
     if (_playerAnimator && _playerAnimator->GetBool("Move")) _playerAnimator->SetBool("Move", false);
+}
+
+void PlayerController::AnimatorUses(std::vector<platform::AnimatorUse>& out) const {
+    const platform::Animator* animator = GetComponent<platform::Animator>();
+    out.push_back({"Animator", animator, "Move", platform::AnimatorParameterKind::Bool});
+    if (GetComponent<MoveAndAnimSpeedRatio>()) out.push_back({"Animator", animator, "Speed", platform::AnimatorParameterKind::Float});
 }
 
 }  // namespace game

@@ -5,6 +5,9 @@
 // high at each press and fades to the settled rate, and walks forward. It drives the animator's
 // "Move" and "Speed" parameters, does nothing while the game is paused, and tests no collision
 // itself (the object's CharacterBody keeps it out of walls).
+#include <vector>
+
+#include "platform/animation/AnimatorUse.h"
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -22,6 +25,8 @@ class PlayerController : public platform::Component {
 public:
     void DeclareFields(platform::FieldVisitor& v) override;
     void OnStart() override;
+    // The animator names this component sends, for the load-time check (platform/animation/AnimatorUse.h).
+    void AnimatorUses(std::vector<platform::AnimatorUse>& out) const;
     void OnPhysicsStep() override;
     void OnFrame() override;
 

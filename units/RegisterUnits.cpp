@@ -1,4 +1,5 @@
 #include "units/RegisterUnits.h"
+#include "platform/animation/AnimatorUse.h"
 
 #include "platform/data/ComponentRegistry.h"
 #include "units/AttackHandler.h"
@@ -26,6 +27,7 @@ void RegisterUnits(platform::ComponentRegistry& registry) {
     // The catch goes through the attack handler; a unit's books are followed as they are.
     registry.NeedReferences("PlayerAttack", {"_attackHandler"});
     registry.NeedReferences("UnitInfo", {"Books"});
+    platform::RequireAnimatorParameters<PlayerController>(registry, "PlayerController");
 }
 
 }  // namespace game

@@ -1,12 +1,15 @@
 #include "platform/core/EventLog.h"
 
+#include <algorithm>
+
 namespace platform {
 
 void EventLog::Log(std::string_view kind, std::initializer_list<EventField> fields) {
     const Clock& clock = _scene->GetClock();
     LoggedEvent& e = _keep ? _events.emplace_back() : _scratch;
-    e.t = clock.TimePrecise() - _levelStartTime;
-    e.step = clock.PhysicsStepCount() - _levelStartStep;
+    e.t = clock.LevelTimePrecise();
+    e.step = clock.LevelStepCount();
+    e.attempt = std::max(1, _scene->LoadCount());
     e.kind = kind;
     e.fields.assign(fields.begin(), fields.end());
     if (_listener) _listener(e);
@@ -26,11 +29,6 @@ int EventLog::AddListener(std::function<void(const LoggedEvent&)> listener) {
 
 void EventLog::RemoveListener(int id) {
     std::erase_if(_listeners, [id](const auto& entry) { return entry.first == id; });
-}
-
-void EventLog::AfterReload(Scene& scene) {
-    _levelStartTime = scene.GetClock().TimePrecise();
-    _levelStartStep = scene.GetClock().PhysicsStepCount();
 }
 
 }  // namespace platform

@@ -5,7 +5,8 @@
 //
 // The log is a scene service that the executable installs only when a report is asked for;
 // without it, LogEvent costs one lookup and records nothing. It is kept for the whole run:
-// a reload restarts the time and step stamps, not the list.
+// a reload restarts the time and step stamps (the level clock), not the list, and each event
+// names the attempt (the load of the level, from 1) it happened in.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -37,11 +38,12 @@ struct EventField {
 struct LoggedEvent {
     double t = 0.0;           // seconds of game time since the level started
     std::uint64_t step = 0;   // physics steps run since the level started
+    int attempt = 1;          // the load of the level it happened in: 1 for the first
     std::string kind;
     std::vector<EventField> fields;  // in the order given
 };
 
-class EventLog : public SceneSystem {
+class EventLog {
 public:
     explicit EventLog(Scene& scene) : _scene(&scene) {}
 
@@ -59,12 +61,8 @@ public:
     // no report asked for), so a long session does not grow it.
     void SetKeepRecords(bool keep) { _keep = keep; }
 
-    void AfterReload(Scene& scene) override;
-
 private:
     Scene* _scene;
-    double _levelStartTime = 0.0;
-    std::uint64_t _levelStartStep = 0;
     std::vector<LoggedEvent> _events;
     std::function<void(const LoggedEvent&)> _listener;
     std::vector<std::pair<int, std::function<void(const LoggedEvent&)>>> _listeners;

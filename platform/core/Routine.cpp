@@ -52,7 +52,7 @@ bool RoutineHandle::IsRunning() const { return _state && !_state->ended; }
 
 void WaitSeconds::await_suspend(Routine::Handle h) const {
     Suspend(h, WaitKind::Seconds);
-    h.promise().state->wakeTime = RunnerOf(h).GetClock().TimePrecise() + seconds;
+    h.promise().state->wakeTime = RunnerOf(h).GetClock().LevelTimePrecise() + seconds;
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const {
@@ -165,7 +165,7 @@ bool RoutineRunner::Due(const RoutineState& state, Phase phase) const {
                    static_cast<double>(_clock->FrameCount()) >= state.wakeTime;
         case WaitKind::Seconds:
             return phase == Phase::Frame &&
-                   _clock->TimePrecise() + kWakeSlackSeconds >= state.wakeTime;
+                   _clock->LevelTimePrecise() + kWakeSlackSeconds >= state.wakeTime;
         case WaitKind::Routine:
             return phase == Phase::Frame && (!state.waitFor || state.waitFor->ended);
         case WaitKind::None:
@@ -187,6 +187,11 @@ void RoutineRunner::RunPhase(Phase phase) {
         Resume(*state);
     }
     if (_ended > 0) Compact();
+}
+
+void RoutineRunner::ShiftSecondsWaits(double seconds) {
+    for (const std::shared_ptr<RoutineState>& state : _routines)
+        if (!state->ended && state->wait == WaitKind::Seconds) state->wakeTime += seconds;
 }
 
 void RoutineRunner::Compact() {

@@ -5,8 +5,8 @@
 //
 // Awaitables (use only inside a started routine):
 //   co_await WaitSeconds(s)      resumes in the frame-routine phase of the first frame whose
-//                                game time is >= the time of the wait + s (never in the pass
-//                                in which it suspended);
+//                                level time (Clock::LevelTime) is >= the time of the wait + s
+//                                (never in the pass in which it suspended);
 //   co_await NextFrame()         resumes in the frame-routine phase of the next frame (a wait
 //                                begun in a physics step resumes in the following frame);
 //   co_await NextPhysicsStep()   resumes after the OnPhysicsStep hooks of the next physics

@@ -27,6 +27,9 @@ public:
     void EndAll();
     // Resumes, in start order, every routine whose wait ends in this phase.
     void RunPhase(Phase phase);
+    // Moves the wake time of every routine waiting for seconds by `seconds` (the level clock
+    // restarting under the routines of objects that survive a reload).
+    void ShiftSecondsWaits(double seconds);
     std::size_t RunningCount() const { return _running; }
 
     // Read by the awaitables when a routine suspends.

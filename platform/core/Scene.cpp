@@ -449,6 +449,13 @@ void Scene::ReloadNow() {
     _reloadRequested = false;
     for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->BeforeReload(*this);
     DestroyAllForReload();
+    // The new attempt's clock starts where a first load's does: level time and steps at 0 and
+    // no part-step carried over, so its physics steps fall in the same frames. Waits of the
+    // objects that survive keep what is left of them.
+    _routines->ShiftSecondsWaits(-_clock._levelTime);
+    _clock._levelTime = 0.0;
+    _clock._levelStepCount = 0;
+    _clock._accumulator = 0.0;
     BeginLoad();
     if (_reloader) _reloader(*this);
     for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->AfterReload(*this);
@@ -512,6 +519,7 @@ void Scene::Frame(float dt) {
         for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->BeforeFrame(*this);
 
         _clock._time += dt;
+        _clock._levelTime += dt;
         _clock._accumulator += dt;
         // A frame time that is a whole number of steps in float must give that many steps
         // despite the rounding of the sum, hence the small slack.
@@ -522,6 +530,7 @@ void Scene::Frame(float dt) {
             _clock._accumulator = std::max(0.0, _clock._accumulator - step);
             ++steps;
             _clock._physicsStepCount++;
+            _clock._levelStepCount++;
             RunPendingStarts();
             _clock._inPhysicsStep = true;
             ForEachEnabled(Component::kPhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); });

@@ -658,6 +658,26 @@ bool PhysicsWorld::ResolvePenetration(CharacterBody& body) {
 
 // ---- 5. the physics step -------------------------------------------------------------------
 
+void PhysicsWorld::TriggerContacts(const Collider& trigger, std::vector<Collider*>& out) const {
+    out.clear();
+    const Impl& w = *_impl;
+    const int slot = trigger._proxy;
+    if (slot < 0 || slot >= static_cast<int>(w.proxies.size()) || w.proxies[slot].collider != &trigger)
+        return;
+    const std::uint64_t seq = w.proxies[slot].seq;
+    // previousPairs is sorted by the trigger's registration, then the other's; a pair of two
+    // triggers is kept once, so the trigger may also be the other side of one.
+    for (const PairKey& pair : w.previousPairs) {
+        const bool asTrigger = pair.trigger == seq;
+        if (!asTrigger && pair.other != seq) continue;
+        const int otherSlot = asTrigger ? pair.otherSlot : pair.triggerSlot;
+        const std::uint64_t otherSeq = asTrigger ? pair.other : pair.trigger;
+        if (otherSlot < 0 || otherSlot >= static_cast<int>(w.proxies.size())) continue;
+        const Proxy& p = w.proxies[otherSlot];
+        if (p.collider && p.seq == otherSeq) out.push_back(p.collider);
+    }
+}
+
 void PhysicsWorld::AfterPhysicsStep(Scene&) {
     Impl& w = *_impl;
     w.Sync();

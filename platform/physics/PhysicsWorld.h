@@ -75,6 +75,13 @@ public:
     // on `mask`, in registration order (navigation bakes from it).
     void CollectStaticBoxes(LayerMask mask, std::vector<WorldBox>& out) const;
 
+    // Clears `out`, then appends every collider that overlapped the trigger `trigger` at the
+    // end of the last physics step (the pairs trigger entries are reported from), in the
+    // order of those pairs, the same on every run; nothing when `trigger` is no registered
+    // trigger. A collider that
+    // left the world since is left out. Makes no heap allocation once `out` has grown.
+    void TriggerContacts(const Collider& trigger, std::vector<Collider*>& out) const;
+
     // Number of colliders taking part in queries.
     int ColliderCount() const;
 

@@ -180,6 +180,14 @@ TEST(EnemyAIStages, PauseAndResumeRestartTheRunningTimerRoutine) {
     }
 }
 
+TEST(EnemyAIStages, ACaughtGhostsBookVanishingLaterRecordsNothingForIt) {
+    BrainScene b;
+    b.Run();
+    b.ai().Object().SetActive(false);  // as its death leaves it
+    b.ai().SetEscapeSettings(*b.vanishing);
+    EXPECT_EQ(b.Count("escapeSettings"), 0);
+}
+
 TEST(EnemyAIStages, EscapeValuesTakeEffectFromTheRunningRoutinesNextWait) {
     BrainScene b;
     b.Run();

@@ -50,6 +50,6 @@ TEST(LevelDump, ReportsBooksUnitsAndEventsWithNullsForWhatIsNotThere) {
          "books": [], "guards": null},
         {"id": "ghost", "isPlayer": false, "position": [0.0, 0.0, 0.0], "active": false,
          "books": ["book"], "guards": "book"}])"));
-    EXPECT_EQ(dump["events"], json::parse(R"([{"t": 0.0, "step": 0, "kind": "probe",
+    EXPECT_EQ(dump["events"], json::parse(R"([{"t": 0.0, "step": 0, "attempt": 1, "kind": "probe",
         "unit": "ghost", "at": [1.0, 2.0, 3.0], "n": 4}])"));
 }

@@ -108,6 +108,9 @@ void ExpectPlayerCaught(const json& dump) {
             EXPECT_FALSE(unit["active"].get<bool>());
         }
     }
+    // The player's record outlives him.
+    ASSERT_TRUE(dump.contains("player"));
+    EXPECT_FALSE(dump["player"]["alive"].get<bool>());
 }
 
 }  // namespace
@@ -115,9 +118,14 @@ void ExpectPlayerCaught(const json& dump) {
 TEST(BotRun, TakesEveryBookOfTheShippedFirstLevelThenCatchesEveryGhost) {
     TempDir dir;
     json dump = PlayWithBot(dir, "", "level1");
-    // The victory advanced the stored level to the next one.
-    EXPECT_EQ(dump.value("level", -1), 2);
+    // The report names the level played; the victory advanced the stored level to the next.
+    EXPECT_EQ(dump.value("level", -1), 1);
+    EXPECT_EQ(dump.value("nextLevel", -1), 2);
     EXPECT_EQ(dump["store"]["CurrentLevel"], 2);
+    // On a fresh store the wallet holds exactly the coins of this one attempt.
+    EXPECT_EQ(dump["attempts"], json::parse(R"([{"level": 1, "outcome": "won", "coins": )" +
+                                            std::to_string(dump["coins"]["wallet"].get<int>()) +
+                                            "}]"));
     ExpectEveryBookTaken(dump);
     ExpectEveryGhostCaught(dump);
     // The last pick-up switched the player to the all-books speeds.
@@ -165,12 +173,15 @@ TEST_P(BotRunOnOtherLevels, EndsWonWithEveryGhostCaughtOrLostWithThePlayerCaught
     const int seed = GetParam();
     json dump = PlayWithBot(dir, std::to_string(seed), "seed" + std::to_string(seed));
     ASSERT_TRUE(dump.contains("outcome"));
+    // The report names the level played; a test launch plays it again, won or lost.
+    EXPECT_EQ(dump.value("level", -1), seed);
+    EXPECT_EQ(dump.value("nextLevel", -1), seed);
+    ASSERT_EQ(dump["attempts"].size(), 1u);
+    EXPECT_EQ(dump["attempts"][0]["level"], seed);
+    EXPECT_EQ(dump["attempts"][0]["outcome"], dump["outcome"]);
     if (dump["outcome"] == "lost") {
-        EXPECT_EQ(dump.value("level", -1), seed);
         ExpectPlayerCaught(dump);
     } else {
-        // The victory moved the level number on (a test launch stores nothing).
-        EXPECT_EQ(dump.value("level", -1), seed + 1);
         ExpectEveryBookTaken(dump);
         ExpectEveryGhostCaught(dump);
     }

@@ -7,6 +7,7 @@
 
 #include "platform/core/Random.h"
 #include "platform/store/Prefs.h"
+#include "platform/core/Scene.h"
 #include "settings/AIOptionsLoader.h"
 #include "settings/BookOptionsLoader.h"
 #include "settings/MazeOptionsLoader.h"
@@ -163,7 +164,10 @@ TEST(SettingsLoaders, BookAndPlayerLoadersCopyEveryField) {
 TEST(SettingsLoaders, MazeLoaderCopiesLayoutAndStartsTheLevelSeed) {
     using M = game::MazeOptions;
     platform::Prefs::ClearMemory();
-    game::MazeOptionsLoader loader;
+    // On an inert object of a scene, since the loader reports the level it starts to the
+    // scene's record; no hook runs on its own.
+    platform::Scene scene;
+    auto& loader = scene.CreateTemplate("Settings").AddComponent<game::MazeOptionsLoader>();
     DistinctValues values;
     loader.DeclareFields(values);
     loader.OnCreate();

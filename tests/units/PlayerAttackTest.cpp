@@ -1,5 +1,5 @@
-// The player's catch: a ghost entering the catch zone dies a frame later, but only without its
-// book, with no wall between, and one catch at a time.
+// The player's catch: a ghost entering the catch zone, or losing its book inside it, dies a
+// frame later, but only without its book, with no wall between, and one catch at a time.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -110,24 +110,26 @@ TEST_F(PlayerAttackTest, AGhostWithoutItsBookDiesOneFrameAfterEnteringTheZone) {
     EXPECT_TRUE(stranger.Object().ActiveSelf()) << "only the ghosts' tag is caught";
 }
 
-TEST_F(PlayerAttackTest, AGhostHoldingItsBookIsIgnoredUntilItEntersAgainWithoutIt) {
+TEST_F(PlayerAttackTest, AGhostHoldingItsBookIsIgnoredAndCaughtOnceItLosesItInsideTheZone) {
     game::UnitInfo& ghost = AddGhost("g0", /*withBook=*/true);
+    game::UnitInfo& outside = AddGhost("g1", /*withBook=*/true);
     Frames(1);
     Move(ghost, {0.5f, 0, 0});
     Frames(3);
     EXPECT_TRUE(died.empty());
     EXPECT_FALSE(attack->IsAttacking());
 
-    ghost.Books.clear();  // the book is taken while the ghost stays inside
-    Move(ghost, {0.4f, 0, 0.1f});
-    Frames(3);
-    EXPECT_TRUE(died.empty()) << "staying inside is no new entry";
-
-    Move(ghost, kFar);
+    // The book is taken while the ghost stands still inside: it is within reach the moment it
+    // becomes catchable. One outside the zone losing its book is not.
+    ghost.Books.clear();
+    outside.Books.clear();
     Frames(1);
-    Move(ghost, {0.5f, 0, 0});
-    Frames(2);
+    EXPECT_TRUE(attack->IsAttacking()) << "tried at the next physics step";
+    Frames(1);
     EXPECT_EQ(died, Strings{"g0"});
+    Frames(3);
+    EXPECT_EQ(died, Strings{"g0"});
+    EXPECT_TRUE(outside.Object().ActiveSelf());
 }
 
 TEST_F(PlayerAttackTest, AGhostBehindAThinWallInsideTheZoneIsNotCaught) {
