@@ -109,9 +109,11 @@ bool Needed(const platform::ComponentRegistry& registry, const Site& site) {
 }
 
 // The game plays on without these: what the registry does not list as needed, except a
-// book's Owner, which the placement rules need (every ghost owns its first book).
+// book's Owner, which the placement rules need (every ghost owns its first book), and its
+// BookModel, which the orbit needs to bring back a copy of a listed book.
 bool Tolerated(const platform::ComponentRegistry& registry, const Site& site) {
-    return !Needed(registry, site) && !(site.type == "Book" && site.field == "Owner");
+    return !Needed(registry, site) &&
+           !(site.type == "Book" && (site.field == "Owner" || site.field == "BookModel"));
 }
 
 // Plays `level` with the bot and returns its dump; the run must end normally.
