@@ -1,6 +1,7 @@
 #include "ai/UnitFieldOfView.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 #include "books/BookDeactivating.h"
@@ -72,8 +73,25 @@ void UnitFieldOfView::OnAfterFrame() {
     VisiblePlayer = nullptr;
     FindVisibleTargets(_angleOfView, _rangeOfView, true);
     FindVisibleTargets(_leftoverAngleOfView, _aroundAreaOfView, false);
-    if (platform::IsDrawn(GetScene())) DrawFieldOfView();
+    if (platform::IsDrawn(GetScene()) && !FanIsCurrent()) DrawFieldOfView();
     SetFOWColor();
+}
+
+bool UnitFieldOfView::FanIsCurrent() {
+    const platform::Transform& t = GetTransform();
+    FanInputs now;
+    now.position = t.Position();
+    now.rotation = t.Rotation();
+    now.scale = t.LossyScale();
+    const float values[] = {_rangeOfView,    _aroundAreaOfView, _angleOfView,
+                            _leftoverAngleOfView, _meshResolution, _edgeDstThreshold};
+    std::copy(std::begin(values), std::end(values), now.values);
+    now.iterations = _edgeResolveIterations;
+    now.walls = _physics->LayerVersion(_obstacleMask);
+    const bool current = _fanBuilt && now == _fanInputs;
+    _fanInputs = now;
+    _fanBuilt = true;
+    return current;
 }
 
 platform::Vec3 UnitFieldOfView::GetDirFromAngle(float angle, bool angleIsGlobal) const {

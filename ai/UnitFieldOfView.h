@@ -6,9 +6,13 @@
 // edges between neighbouring rays found by bisection, coloured by FOWMode. When the ghost's
 // book has vanished the angle and reaches switch to their escape values, from the next pass.
 //
-// The fan feeds only the screen: it is not built while nothing is drawn (platform::IsDrawn).
+// The fan feeds only the screen: it is not built while nothing is drawn (platform::IsDrawn),
+// and it is built again only when what it shows can have changed: the ghost moved or turned,
+// its view values changed, or the walls did. Ghosts move in physics steps, so a display that
+// draws more frames than there are steps costs no more fans.
 // The mesh renderer of FOWMeshFilter holds the fan (our renderer keeps its own run-time mesh)
 // and must sit at the ghost's origin with no rotation or scale of its own.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -93,6 +97,9 @@ private:
     // through `fan`.
     void Sweep(float startAngle, float angle, float radius, platform::RayFan& fan);
     void SetFOWColor();
+    // True when the fan last built still shows what a new pass would, and notes what this
+    // pass's fan is built from otherwise.
+    bool FanIsCurrent();
 
     // Scene-set.
     float _meshResolution = 1.0f;     // rays per degree
@@ -124,6 +131,18 @@ private:
     std::vector<platform::Vec3> _vertices;       // reused by the fan
     std::vector<int> _triangles;
     bool _subscribed = false;
+    // What the fan last built was made from (see FanIsCurrent).
+    struct FanInputs {
+        platform::Vec3 position{0.0f};
+        platform::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        platform::Vec3 scale{1.0f};
+        float values[6] = {};
+        int iterations = 0;
+        std::uint64_t walls = 0;
+        bool operator==(const FanInputs&) const = default;
+    };
+    FanInputs _fanInputs;
+    bool _fanBuilt = false;
 };
 
 }  // namespace game

@@ -144,8 +144,12 @@ void ViewPass(benchmark::State& state, ViewValues values, bool drawn) {
     std::size_t i = 0;
     long points = 0;
     const long before = gAllocations.load();
+    int pass = 0;
     for (auto _ : state) {
         game::UnitFieldOfView* view = m.views[i];
+        // A hair's move, back and forth, as a travelling ghost makes: the fan is built again.
+        Transform& t = view->GetTransform();
+        t.SetPosition(t.Position() + Vec3((pass++ / kGhosts) % 2 ? -1e-3f : 1e-3f, 0.0f, 0.0f));
         view->OnAfterFrame();
         points += static_cast<long>(view->ViewPoints().size());
         i = (i + 1) % m.views.size();

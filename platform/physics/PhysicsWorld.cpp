@@ -196,6 +196,8 @@ struct PhysicsWorld::Impl {
     std::vector<PairKey> freshPairs;
     std::vector<PairKey> currentPairs;
     std::vector<Entry> entries;
+    // Per layer: bumped whenever a collider on it comes, goes or is marked changed.
+    std::uint64_t layerVersion[LayerTable::kMaxLayers] = {};
 
     Impl() {
         stack.reserve(256);
@@ -210,6 +212,7 @@ struct PhysicsWorld::Impl {
     // Sets the change marks of a slot (a live one: callers check).
     void Mark(int slot) {
         Proxy& p = proxies[slot];
+        ++layerVersion[p.layer];
         if (!p.queued) {
             p.queued = true;
             dirty.push_back(slot);
@@ -229,6 +232,7 @@ struct PhysicsWorld::Impl {
         const Collider& c = *p.collider;
         const Transform& t = c.GetTransform();
         p.layer = c.Object().Layer();
+        ++layerVersion[p.layer];
         p.trigger = c.IsTrigger();
         p.center = t.TransformPoint(c.Center());
         const Quat rotation = t.Rotation();
@@ -502,6 +506,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     Impl& w = *_impl;
     Proxy& p = w.proxies[collider._proxy];
     if (p.leaf) w.RemoveLeaf(p);
+    ++w.layerVersion[p.layer];
     w.freeSlots.push_back(collider._proxy);
     p = Proxy{};
     w.MarkForStep(collider._proxy);  // its pairs go at the next step
@@ -516,6 +521,13 @@ void PhysicsWorld::MarkShapeChanged(Collider& collider) {
 }
 
 int PhysicsWorld::ColliderCount() const { return _impl->liveCount; }
+
+std::uint64_t PhysicsWorld::LayerVersion(LayerMask mask) const {
+    std::uint64_t sum = 0;
+    for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer)
+        if (mask.Contains(layer)) sum += _impl->layerVersion[layer];
+    return sum;
+}
 
 void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask mask,
                                  std::vector<Collider*>& out, bool includeTriggers) {

@@ -77,6 +77,13 @@ public:
 
     // Number of colliders taking part in queries.
     int ColliderCount() const;
+    // A count that changes whenever a collider on a layer of `mask` comes, goes, moves or has
+    // a shape field written: while it stays the same, every query on the mask answers as
+    // before.
+    std::uint64_t LayerVersion(LayerMask mask) const;
+    // What the ray fans of this world keep between sweeps (see RayFan); owned here so that it
+    // lives and dies with the colliders it describes.
+    std::shared_ptr<void>& FanCells() { return _fanCells; }
 
     // Brings every collider up to date and reports trigger entries (see above).
     void AfterPhysicsStep(Scene& scene) override;
@@ -93,6 +100,7 @@ public:
 private:
     struct Impl;  // the broadphase tree, the proxies and the reused buffers
     std::unique_ptr<Impl> _impl;
+    std::shared_ptr<void> _fanCells;
 };
 
 }  // namespace platform
