@@ -18,7 +18,9 @@
 // Cost: a query walks one bounding volume tree per layer on its mask. Each collider keeps a
 // change mark, set by its transform (a move of it or of an ancestor, a layer change) and by
 // every write of its shape fields; a query first resyncs only the marked ones, and a step
-// tests again only the trigger pairs of colliders marked since the last step.
+// tests again only the trigger pairs of colliders whose world shape changed since the last
+// step (a sphere spun about its centre changes nothing), looking only on layers that hold a
+// trigger unless the changed collider is one itself.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -368,3 +368,32 @@ TEST(UnitFieldOfView, TheFanFollowsAMoveATurnAndAChangedWallAtTheNextPass) {
 }
 
 }  // namespace
+
+namespace {
+
+// A report read at the end of a run that drew nothing gets the fan the latest pass would have
+// drawn, from where the ghost stood then, even if it moved (or was put away) afterwards.
+TEST(UnitFieldOfView, ARunReadAtTheEndGetsTheFanOfItsLatestPass) {
+    ViewScene drawn;
+    drawn.AddWall({0.0f, 0.5f, 2.0f}, {3.0f, 1.0f, 0.1f});
+    drawn.Frame();
+
+    ViewScene read;
+    read.scene.SetService(std::make_shared<platform::ScreenOutput>(false, true));
+    read.AddWall({0.0f, 0.5f, 2.0f}, {3.0f, 1.0f, 0.1f});
+    read.Frame();
+    EXPECT_EQ(read.fow->FanVertexCount(), 0) << "nothing is built while the frames run";
+    read.ghost->GetTransform().SetPosition({3.0f, 0.4f, -2.0f});  // after the latest pass
+    read.ghost->SetActive(false);
+    read.fow->BuildLastFan();
+    EXPECT_EQ(read.fow->ViewPoints(), drawn.fow->ViewPoints());
+    EXPECT_EQ(read.fow->FanVertexCount(), drawn.fow->FanVertexCount());
+
+    ViewScene headless;
+    headless.scene.SetService(std::make_shared<platform::ScreenOutput>(false));
+    headless.Frame();
+    headless.fow->BuildLastFan();
+    EXPECT_EQ(headless.fow->FanVertexCount(), 0) << "nobody reads this screen";
+}
+
+}  // namespace
