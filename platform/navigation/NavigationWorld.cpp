@@ -307,11 +307,22 @@ void NavigationWorld::Mesh::BuildGraph() {
 // stops early settled exactly what a whole search settles first, with the same parents.
 void NavigationWorld::Mesh::Grow(int start, const float* startPt, int stopAt,
                                  PathTree& tree) const {
-    const int n = static_cast<int>(adjStart.size()) - 1;
-    tree.parent.assign(static_cast<std::size_t>(n), -2);
-    tree.cost.assign(static_cast<std::size_t>(n), std::numeric_limits<float>::max());
-    tree.point.resize(static_cast<std::size_t>(n));
-    tree.settled.assign(static_cast<std::size_t>(n), 0);
+    const auto n = static_cast<std::size_t>(adjStart.size() - 1);
+    constexpr float kUnreached = std::numeric_limits<float>::max();
+    if (tree.parent.size() != n) {
+        tree.parent.assign(n, -2);
+        tree.cost.assign(n, kUnreached);
+        tree.point.resize(n);
+        tree.settled.assign(n, 0);
+    } else {
+        // A reused tree: only what the last search reached needs clearing.
+        for (int i : tree.touched) {
+            tree.parent[i] = -2;
+            tree.cost[i] = kUnreached;
+            tree.settled[i] = 0;
+        }
+    }
+    tree.touched.clear();
     tree.order.clear();
     tree.heap.clear();
     auto later = [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
@@ -319,6 +330,7 @@ void NavigationWorld::Mesh::Grow(int start, const float* startPt, int stopAt,
     };
     tree.parent[start] = -1;
     tree.cost[start] = 0.0f;
+    tree.touched.push_back(start);
     tree.point[start] = Vec2(startPt[0], startPt[2]);
     tree.heap.emplace_back(0.0f, start);
     while (!tree.heap.empty()) {
@@ -336,6 +348,7 @@ void NavigationWorld::Mesh::Grow(int start, const float* startPt, int stopAt,
             const Vec2 d = adjMid[k] - from;
             const float next = c + std::sqrt(d.x * d.x + d.y * d.y);
             if (next < tree.cost[v]) {
+                if (tree.parent[v] == -2) tree.touched.push_back(v);
                 tree.cost[v] = next;
                 tree.parent[v] = u;
                 tree.point[v] = adjMid[k];

@@ -52,6 +52,7 @@ struct PathTree {
     std::vector<unsigned char> settled;
     std::vector<int> order;
     std::vector<std::pair<float, int>> heap;
+    std::vector<int> touched;  // the polygons given a cost: what a reuse clears
 };
 
 // Paths from one start to many goals (NavigationWorld::PathsFrom): one search from the start
