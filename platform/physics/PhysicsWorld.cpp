@@ -43,6 +43,10 @@ constexpr float kVerticalSkin = 1e-3f;
 // rebuild (and at least a tenth of the tree), the next physics step rebuilds it top-down.
 // This halves the query cost in a maze.
 constexpr int kRebuildAfterInsertions = 32;
+// The rebuild splits top-down until this few leaves are left and pairs those bottom-up. The
+// library's default (128) pairs bottom-up at a cost that grows with the square of the count:
+// a maze's first step spent about 5 ms there, for no better queries (measured).
+constexpr int kBottomUpBelow = 4;
 
 btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 
@@ -309,7 +313,7 @@ struct PhysicsWorld::Impl {
     void RebuildPoorTrees() {
         for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer) {
             if (insertions[layer] >= kRebuildAfterInsertions && insertions[layer] * 10 >= leafCount[layer]) {
-                trees[layer].optimizeTopDown();
+                trees[layer].optimizeTopDown(kBottomUpBelow);
                 insertions[layer] = 0;
             }
         }
