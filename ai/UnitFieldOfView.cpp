@@ -1,6 +1,7 @@
 #include "ai/UnitFieldOfView.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 #include "books/BookDeactivating.h"
@@ -72,8 +73,37 @@ void UnitFieldOfView::OnAfterFrame() {
     VisiblePlayer = nullptr;
     FindVisibleTargets(_angleOfView, _rangeOfView, true);
     FindVisibleTargets(_leftoverAngleOfView, _aroundAreaOfView, false);
-    if (platform::IsDrawn(GetScene())) DrawFieldOfView();
+    if (platform::IsDrawn(GetScene())) {
+        const FanPose pose = CurrentPose();
+        if (!_fanBuilt || !(pose == _builtPose)) DrawFieldOfView(pose);
+    } else if (platform::ReadAtEnd(GetScene())) {
+        _owedPose = CurrentPose();
+        _fanOwed = true;
+    }
     SetFOWColor();
+}
+
+void UnitFieldOfView::BuildLastFan() {
+    if (!_fanOwed) return;
+    _fanOwed = false;
+    if (!_fanBuilt || !(_owedPose == _builtPose)) DrawFieldOfView(_owedPose);
+}
+
+UnitFieldOfView::FanPose UnitFieldOfView::CurrentPose() const {
+    const platform::Transform& t = GetTransform();
+    FanPose pose;
+    pose.position = t.Position();
+    pose.yaw = t.EulerAngles().y;
+    pose.toLocal = t.WorldToLocal();
+    pose.rangeOfView = _rangeOfView;
+    pose.aroundAreaOfView = _aroundAreaOfView;
+    pose.angleOfView = _angleOfView;
+    pose.leftoverAngleOfView = _leftoverAngleOfView;
+    pose.meshResolution = _meshResolution;
+    pose.edgeDstThreshold = _edgeDstThreshold;
+    pose.edgeResolveIterations = _edgeResolveIterations;
+    pose.walls = _physics->LayerVersion(_obstacleMask);
+    return pose;
 }
 
 platform::Vec3 UnitFieldOfView::GetDirFromAngle(float angle, bool angleIsGlobal) const {
@@ -107,7 +137,7 @@ void UnitFieldOfView::FindVisibleTargets(float viewAngle, float viewRadius, bool
 
 ViewCastInfo UnitFieldOfView::ViewCast(float globalAngle, float viewRadius) {
     const platform::Vec3 dir = GetDirFromAngle(globalAngle, true);
-    const platform::Vec3 origin = GetTransform().Position();
+    const platform::Vec3 origin = _sweepFan ? _sweepOrigin : GetTransform().Position();
     platform::RaycastHit hit;
     const bool hitted = _sweepFan ? _sweepFan->Cast(dir, viewRadius, &hit)
                                   : _physics->Raycast(origin, dir, viewRadius, _obstacleMask, &hit);
@@ -138,9 +168,11 @@ EdgeInfo UnitFieldOfView::FindEdge(const ViewCastInfo& minViewCast,
     return {pointA, pointB};
 }
 
-void UnitFieldOfView::Sweep(float startAngle, float angle, float radius, platform::RayFan& fan) {
-    fan.Begin(*_physics, GetTransform().Position(), radius, _obstacleMask, startAngle, angle);
+void UnitFieldOfView::Sweep(const platform::Vec3& origin, float startAngle, float angle,
+                            float radius, platform::RayFan& fan) {
+    fan.Begin(*_physics, origin, radius, _obstacleMask, startAngle, angle);
     _sweepFan = &fan;
+    _sweepOrigin = origin;
     // A count that rounds to 0 (or below) casts the one ray at the start angle.
     const int n = std::max(0, platform::RoundToInt(angle * _meshResolution));
     const float step = n > 0 ? angle / static_cast<float>(n) : 0.0f;
@@ -162,15 +194,18 @@ void UnitFieldOfView::Sweep(float startAngle, float angle, float radius, platfor
     _sweepFan = nullptr;
 }
 
-void UnitFieldOfView::DrawFieldOfView() {
+void UnitFieldOfView::DrawFieldOfView(const FanPose& pose) {
+    _builtPose = pose;
+    _fanBuilt = true;
     _viewPoints.clear();
-    const float yaw = GetTransform().EulerAngles().y;
-    Sweep(yaw - _angleOfView * 0.5f, _angleOfView, _rangeOfView, _frontFan);
-    Sweep(yaw + 180.0f - _leftoverAngleOfView * 0.5f, _leftoverAngleOfView, _aroundAreaOfView,
-          _rearFan);
+    const float yaw = pose.yaw;
+    Sweep(pose.position, yaw - pose.angleOfView * 0.5f, pose.angleOfView, pose.rangeOfView,
+          _frontFan);
+    Sweep(pose.position, yaw + 180.0f - pose.leftoverAngleOfView * 0.5f,
+          pose.leftoverAngleOfView, pose.aroundAreaOfView, _rearFan);
 
     // A triangle fan around the ghost's origin, in the ghost's local space.
-    const platform::Mat4 toLocal = GetTransform().WorldToLocal();
+    const platform::Mat4& toLocal = pose.toLocal;
     const std::size_t m = _viewPoints.size();
     _vertices.resize(m + 1);
     _vertices[0] = platform::Vec3(0.0f);

@@ -6,9 +6,14 @@
 // edges between neighbouring rays found by bisection, coloured by FOWMode. When the ghost's
 // book has vanished the angle and reaches switch to their escape values, from the next pass.
 //
-// The fan feeds only the screen: it is not built while nothing is drawn (platform::IsDrawn).
+// The fan feeds only the screen: it is not built while nothing is drawn (platform::IsDrawn;
+// a report that reads the last screen gets it built once, BuildLastFan), and it is built again
+// only when what it shows can have changed: the ghost moved or turned, its view values
+// changed, or the walls did. Ghosts move in physics steps, so a display that draws more frames
+// than there are steps costs no more fans.
 // The mesh renderer of FOWMeshFilter holds the fan (our renderer keeps its own run-time mesh)
 // and must sit at the ghost's origin with no rotation or scale of its own.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -85,13 +90,36 @@ public:
     // first drawn pass and while nothing is drawn.
     int FanVertexCount() const;
     bool SeesPlayer() const { return static_cast<bool>(VisiblePlayer); }
+    // Where nothing is drawn but the run's report reads the screen at its end
+    // (platform::ReadAtEnd), builds the fan the latest pass would have drawn. Call once the
+    // frames have run; does nothing otherwise.
+    void BuildLastFan();
 
 private:
+    // What a fan is built from: where the ghost stands and faces, its view values and the
+    // walls' state. A fan built from equal inputs is the same fan.
+    struct FanPose {
+        platform::Vec3 position{0.0f};
+        float yaw = 0.0f;  // degrees
+        platform::Mat4 toLocal{1.0f};
+        float rangeOfView = 0.0f;
+        float aroundAreaOfView = 0.0f;
+        float angleOfView = 0.0f;
+        float leftoverAngleOfView = 0.0f;
+        float meshResolution = 0.0f;
+        float edgeDstThreshold = 0.0f;
+        int edgeResolveIterations = 0;
+        std::uint64_t walls = 0;
+        bool operator==(const FanPose&) const = default;
+    };
+
     void FindVisibleTargets(float viewAngle, float viewRadius, bool inFrontView);
-    void DrawFieldOfView();
-    // One sweep of the outline, from startAngle over `angle` degrees, rays of `radius`, cast
-    // through `fan`.
-    void Sweep(float startAngle, float angle, float radius, platform::RayFan& fan);
+    // Builds the fan (the outline and the mesh) from the pose given.
+    void DrawFieldOfView(const FanPose& pose);
+    // One sweep of the outline from `origin`, from startAngle over `angle` degrees, rays of
+    // `radius`, cast through `fan`.
+    void Sweep(const platform::Vec3& origin, float startAngle, float angle, float radius,
+               platform::RayFan& fan);
     void SetFOWColor();
 
     // Scene-set.
@@ -124,6 +152,12 @@ private:
     std::vector<platform::Vec3> _vertices;       // reused by the fan
     std::vector<int> _triangles;
     bool _subscribed = false;
+    FanPose CurrentPose() const;
+    FanPose _builtPose;     // of the fan built last
+    bool _fanBuilt = false;
+    FanPose _owedPose;      // of the latest pass that built no fan for a report read at the end
+    bool _fanOwed = false;
+    platform::Vec3 _sweepOrigin{0.0f};
 };
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "ai/UnitFieldOfView.h"
 #include "app/DebugOverlayShapes.h"
 #include "app/Dump.h"
 #include "app/EmbeddedLevel.h"
@@ -167,10 +168,12 @@ int Game::Start() {
     };
     bakes.onBaked = [](platform::NavSurface&) { platform::Prefs::ReleaseHeld(true); };
     platform::Prefs::Hold();
-    // Without a window only the bot and the dump read what the screen would show; for anyone
-    // else the work that only feeds the screen is skipped.
-    if (_options.headless && !_options.bot && _options.dumpPath.empty()) {
-        _scene->SetService(std::make_shared<platform::ScreenOutput>(false));
+    // Without a window only the bot (every frame) and the dump (once, at the end) read what
+    // the screen would show; the work that only feeds the screen is skipped for anyone else,
+    // and done once at the end for the dump.
+    if (_options.headless && !_options.bot) {
+        _scene->SetService(
+            std::make_shared<platform::ScreenOutput>(false, !_options.dumpPath.empty()));
     }
 
     if (!Load(*_scene)) {
@@ -360,6 +363,10 @@ int Game::Finish() {
                              ? kExitWriteFailed
                              : _exitCode;
     if (_options.dumpPath.empty() || !_levelBuilt) return exitCode;
+    // The view fans as the last frame would have drawn them.
+    for (game::UnitFieldOfView* view :
+         _scene->FindComponents<game::UnitFieldOfView>(/*includeInactive=*/true))
+        view->BuildLastFan();
     std::string text = game::BuildLevelDump(*_scene).dump(2) + "\n";
     std::string error;
     if (!platform::WriteWholeFile(_options.dumpPath, text, error)) {

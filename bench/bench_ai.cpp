@@ -144,8 +144,12 @@ void ViewPass(benchmark::State& state, ViewValues values, bool drawn) {
     std::size_t i = 0;
     long points = 0;
     const long before = gAllocations.load();
+    int pass = 0;
     for (auto _ : state) {
         game::UnitFieldOfView* view = m.views[i];
+        // A hair's move, back and forth, as a travelling ghost makes: the fan is built again.
+        Transform& t = view->GetTransform();
+        t.SetPosition(t.Position() + Vec3((pass++ / kGhosts) % 2 ? -1e-3f : 1e-3f, 0.0f, 0.0f));
         view->OnAfterFrame();
         points += static_cast<long>(view->ViewPoints().size());
         i = (i + 1) % m.views.size();
@@ -183,8 +187,8 @@ BENCHMARK_CAPTURE(ViewPass, widest, ViewValues{90, 10, 5, 8}, true)->Unit(benchm
 BENCHMARK_CAPTURE(ViewPass, headless, ViewValues{90, 4, 1.2f, 4}, false)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------------------------
-// The chase: a fleeing ghost's worst choice and a whole step with three ghosts chasing, in a
-// carved 24 x 24 maze baked for navigation.
+// The chase: a whole step with three ghosts chasing, in a carved 24 x 24 maze baked for
+// navigation (the cornered choice is measured in the built maze, bench_choice).
 
 #include "ai/AIAttack.h"
 #include "ai/AIMover.h"
@@ -255,19 +259,6 @@ struct ChaseMaze {
         scene.BeginLoad();
     }
 
-    // A dead-end cell away from the border and the cell its one opening leads to.
-    std::pair<Vec3, Vec3> DeadEnd() const {
-        const int dz[] = {0, -1, 1, 0}, dx[] = {-1, 0, 0, 1};
-        for (int z = 8; z < kMazeSize; ++z)
-            for (int x = 8; x < kMazeSize; ++x) {
-                const auto& o = open[z * kMazeSize + x];
-                if (o[0] + o[1] + o[2] + o[3] != 1) continue;
-                for (int s = 0; s < 4; ++s)
-                    if (o[s]) return {grid.at(z, x), grid.at(z + dz[s], x + dx[s])};
-            }
-        return {grid.at(0, 0), grid.at(0, 1)};
-    }
-
     game::EnemyAI& AddGhost(Vec3 at, SceneObject* book) {
         SceneObject& g = scene.CreateObject("ghost");
         g.SetLayer(kUnitLayer);
@@ -310,29 +301,6 @@ void SetChaseOptions() {
     game::AIOptions::IsPaused = false;
 }
 
-// A fleeing ghost in a dead end with the player in the cell outside: every point of the maze
-// has its first leg towards him, so all 576 are drawn and rejected. "paths" is the count of
-// path queries per choice.
-void CorneredFleeingChoice(benchmark::State& state) {
-    SetChaseOptions();
-    ChaseMaze m(false);
-    auto [deadEnd, outside] = m.DeadEnd();
-    game::EnemyAI& ai = m.AddGhost(deadEnd, nullptr);
-    Transform& player = m.AddPlayer(outside);
-    m.scene.EndLoad();
-    m.scene.Frame(0.0f);
-    ai.SetEnabled(false);  // only the choice runs
-    game::EnemyAIProbe probe{ai};
-    probe.Chase(player);
-    bool cornered = true;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(probe.RandomPoint(m.grid));
-        cornered = cornered && probe.InCorner();
-    }
-    state.counters["cornered"] = cornered ? 1 : 0;
-    state.counters["paths"] = kMazeSize * kMazeSize + 1;
-}
-
 // One frame of 0.02 s (one physics step, then the frame and after-frame hooks) with three
 // ghosts chasing the player from the maze's corners; each repaths to him every step. Ghosts
 // are put back at their corners every 10 s of game time.
@@ -371,7 +339,6 @@ void ThreeGhostsChasing(benchmark::State& state, bool drawn) {
 
 }  // namespace
 
-BENCHMARK(CorneredFleeingChoice)->Unit(benchmark::kMillisecond);
 // Headless: the fans are skipped.
 BENCHMARK_CAPTURE(ThreeGhostsChasing, headless, false)->Unit(benchmark::kMicrosecond);
 // Drawn: with the three fans built every frame.

@@ -13,6 +13,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/Faults.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/core/ScreenOutput.h"
 #include "platform/effects/ParticleEffect.h"
 
 using bench::Registry;
@@ -63,14 +64,20 @@ platform::Vec3 FarPoint(const platform::Vec3& from, int size) {
     return {from.x < far / 2 ? far : 0.0f, 0.0f, from.z < far / 2 ? far : 0.0f};
 }
 
-// A frame of one physics step once the ghosts are active, each sent across the maze (and sent
-// back when it arrives) with a particle effect of its own playing. Nothing is drawn. The
-// argument is the maze's side: 10 as shipped, 24 the largest.
+// A frame once the ghosts are active, each sent across the maze (and sent back when it
+// arrives) with a particle effect of its own playing. Arguments: the maze's side (10 as
+// shipped, 24 the largest); whether the screen is looked at (1: the view fans are built, as
+// in a window; 0: headless); frames per second (50: one physics step a frame; 120: a fast
+// display, a physics step every 2.4 frames). "steps_per_frame" gives the time per physics
+// step; the fans' cost is the drawn figure less the headless one.
 void BM_FrameWithThreeGhostsTravelling(benchmark::State& state) {
     const int kSize = static_cast<int>(state.range(0));
+    const bool drawn = state.range(1) != 0;
+    const float frameSeconds = 1.0f / static_cast<float>(state.range(2));
     const std::string text = ShippedLevel();
     auto scene = Load(text, Options(kSize), state);
     if (!scene) return;
+    if (!drawn) scene->SetService(std::make_shared<platform::ScreenOutput>(false));
     for (int i = 0; i < 100; ++i) scene->Frame(kFrameSeconds);  // ghosts wake after a second
 
     std::vector<game::AIMover*> movers = scene->FindComponents<game::AIMover>();
@@ -96,10 +103,13 @@ void BM_FrameWithThreeGhostsTravelling(benchmark::State& state) {
     keepGoing();
     for (int i = 0; i < 60; ++i) scene->Frame(kFrameSeconds);  // particles fill up
 
+    const std::uint64_t stepsBefore = scene->GetClock().PhysicsStepCount();
     for (auto _ : state) {
         keepGoing();
-        scene->Frame(kFrameSeconds);
+        scene->Frame(frameSeconds);
     }
+    const auto steps = static_cast<double>(scene->GetClock().PhysicsStepCount() - stepsBefore);
+    state.counters["steps_per_frame"] = steps / static_cast<double>(state.iterations());
     // What the last frame held, so a run that measured idle ghosts shows it.
     int moving = 0;
     int particles = 0;
@@ -110,6 +120,10 @@ void BM_FrameWithThreeGhostsTravelling(benchmark::State& state) {
     state.counters["moving"] = moving;
     state.counters["particles"] = particles;
 }
-BENCHMARK(BM_FrameWithThreeGhostsTravelling)->Arg(10)->Arg(24)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithThreeGhostsTravelling)
+    ->ArgNames({"size", "drawn", "fps"})
+    ->Args({10, 0, 50})->Args({10, 1, 50})->Args({10, 0, 120})->Args({10, 1, 120})
+    ->Args({24, 0, 50})->Args({24, 1, 50})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

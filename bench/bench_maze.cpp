@@ -76,6 +76,30 @@ void LevelStartArgs(benchmark::internal::Benchmark* bench) {
 }
 BENCHMARK(BM_LevelStart)->Apply(LevelStartArgs)->Unit(benchmark::kMillisecond);
 
+// The same, up to the end of the first physics step: the first frame at the game's 1/60 s runs
+// none, so the second frame's step (the physics world's first sync of the maze's colliders and
+// their trigger pairs) is the rest of what a level start costs.
+void BM_LevelStartAndFirstStep(benchmark::State& state) {
+    const int size = static_cast<int>(state.range(0));
+    const int level = static_cast<int>(state.range(1));
+    const std::string text = ShippedLevel();
+    platform::SceneLoader loader(Registry());
+    const platform::LoadOptions options = LevelOptions(size, level);
+    for (auto _ : state) {
+        auto scene = std::make_unique<platform::Scene>();
+        platform::Faults faults;
+        if (!loader.LoadText(text, "level.json", *scene, options, faults)) {
+            state.SkipWithError(faults.Format().c_str());
+            break;
+        }
+        while (scene->GetClock().PhysicsStepCount() == 0) scene->Frame(kFrameSeconds);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LevelStartAndFirstStep)->Apply(LevelStartArgs)->Unit(benchmark::kMillisecond);
+
 void BM_LoadShippedLevel(benchmark::State& state) {
     const std::string text = ShippedLevel();
     platform::SceneLoader loader(Registry());

@@ -44,8 +44,8 @@ constexpr double kScreenLookSeconds = 1.0;
 
 // The screen centre of the first shown widget carrying T (active, on a canvas), if any.
 template <class T>
-bool ShownButton(platform::Scene& scene, Vec2& centre) {
-    for (T* button : scene.FindComponents<T>()) {
+bool ShownButton(platform::Scene& scene, platform::ComponentList<T>& buttons, Vec2& centre) {
+    for (T* button : buttons.Active(scene)) {
         const auto* rect = button->template GetComponent<platform::WidgetRect>();
         if (!button->IsActiveAndEnabled() || !rect || !rect->GetCanvas()) continue;
         const platform::Rect onScreen = rect->ScreenRect();
@@ -180,12 +180,12 @@ int Bot::CellOf(const Vec3& p) const {
 void Bot::LookAtGhosts(platform::Scene& scene) {
     _ghosts.clear();
     _ghostPositions.clear();
-    for (const game::UnitInfo* unit : scene.FindComponents<game::UnitInfo>()) {
+    for (const game::UnitInfo* unit : _seen.units.Active(scene)) {
         if (unit->isPlayer) continue;
         GhostView view;
         // Each book shows the colour of the ghost it belongs to; one the player walked onto
         // is his.
-        for (const game::Book* book : scene.FindComponents<game::Book>(/*includeInactive=*/true)) {
+        for (const game::Book* book : _seen.books.All(scene)) {
             if (book->DefaultOwner.Get() == unit && _touched.contains(&book->Object())) {
                 view.bookTaken = true;
             }
@@ -353,7 +353,7 @@ Bot::Plan Bot::CollectBooks(platform::Scene& scene, const Vec3& from, Vec2& head
     // The books in sight that the player has not walked onto yet. A book he stands on counts
     // as taken from then on, as it does for a person who sees it close under him.
     std::vector<Vec3> lying;
-    for (const game::Book* book : scene.FindComponents<game::Book>()) {
+    for (const game::Book* book : _seen.books.Active(scene)) {
         const Vec3 p = book->GetTransform().Position();
         if (Flat(p, from) < kTouchDistance) _touched.insert(&book->Object());
         if (!_touched.contains(&book->Object())) lying.push_back(p);
@@ -480,8 +480,8 @@ bool Bot::WorkScreens(platform::Scene& scene, platform::Pointer& pointer) {
     Vec2 button(0.0f);
     // After its last level the bot leaves the end screen as it is.
     const bool playsOn = _levels <= 0 || _levelsEnded < _levels;
-    if (!(playsOn && ShownButton<game::LoadLevelButton>(scene, button)) &&
-        !ShownButton<game::ResumeButton>(scene, button)) {
+    if (!(playsOn && ShownButton(scene, _seen.loadLevelButtons, button)) &&
+        !ShownButton(scene, _seen.resumeButtons, button)) {
         _screenSeen = -1.0;
         _screenTapped = false;
         return false;
@@ -555,7 +555,7 @@ void Bot::BeforeFrame(platform::Scene& scene) {
     if (!_pressed) {
         // The press point is the gameplay substrate's centre (the screen's without one); the
         // first press there starts play, and the drag from it gives the heading.
-        if (!ShownButton<game::SubstrateToActivateGameplay>(scene, _pressPoint)) {
+        if (!ShownButton(scene, _seen.substrates, _pressPoint)) {
             _pressPoint = Vec2(pointer.ScreenWidth() * 0.5f, pointer.ScreenHeight() * 0.5f);
         }
         pointer.FeedDown(_pressPoint);

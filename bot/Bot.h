@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "bot/SeenLists.h"
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 
@@ -141,6 +142,8 @@ private:
     std::vector<float> _cost;             // reused by Route
     std::vector<int> _previous;           // reused by Route
     std::vector<platform::Vec3> _corners;  // reused path buffer
+    // What the bot looks at every frame, listed once per attempt.
+    SeenLists _seen;
     // The books the player has walked onto in this attempt (identity only, never read).
     std::unordered_set<const platform::SceneObject*> _touched;
 };

@@ -101,6 +101,7 @@ SceneObject& Scene::NewObject(std::string name, Transform* parent, bool isTempla
     }
     _objects.push_back(std::move(owned));
     _orderDirty = true;
+    ++_structureVersion;
     return object;
 }
 
@@ -192,6 +193,7 @@ void Scene::DetachFromParent(SceneObject& object) {
     }
     object._transform._parent = nullptr;
     _orderDirty = true;
+    ++_structureVersion;
 }
 
 void Scene::Destroy(SceneObject& object) {
@@ -246,6 +248,7 @@ void Scene::FreeDestroyed() {
         if (o->_destroyed) dead.push_back(std::move(o));
     std::erase_if(_objects, [](const std::unique_ptr<SceneObject>& o) { return !o; });
     _orderDirty = true;
+    ++_structureVersion;
     // Freed last, children first, after the scene no longer lists them.
     while (!dead.empty()) dead.pop_back();
 }

@@ -147,7 +147,14 @@ public:
     bool QuitRequested() const { return _quitRequested; }
 
     // Engine-internal ---------------------------------------------------------------------
-    void NotifyStructureChanged() { _orderDirty = true; }
+    void NotifyStructureChanged() {
+        _orderDirty = true;
+        ++_structureVersion;
+    }
+    // Changes whenever an object is created, freed or given another parent, or a component is
+    // added: while it stays the same, FindComponents with includeInactive finds the same list
+    // (see ComponentList).
+    std::uint64_t StructureVersion() const { return _structureVersion; }
     void QueueStart(Component& component);
 
 private:
@@ -190,6 +197,7 @@ private:
     mutable bool _hookListsDirty = true;
     std::vector<Component*> _pendingStarts;
     mutable bool _orderDirty = true;
+    std::uint64_t _structureVersion = 0;
     mutable int _busy = 0;  // hooks or routines running: freeing waits until they return
     bool _loading = false;
     bool _inFrame = false;

@@ -39,6 +39,7 @@ Component& SceneObject::AddComponent(std::unique_ptr<Component> component) {
     ref._object = this;
     _components.push_back(std::move(component));
     _scene->_hookListsDirty = true;
+    ++_scene->_structureVersion;
     _scene->RefreshComponent(ref, false);
     return ref;
 }

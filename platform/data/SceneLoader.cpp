@@ -255,6 +255,15 @@ public:
 
     // Overrides ----------------------------------------------------------------------------
 
+    // A field as it was before an override wrote it (absent: nullopt).
+    struct Overwritten {
+        json* component;
+        std::string field;
+        std::optional<json> before;
+    };
+    // When set, every override notes here what it overwrote, so the document can be put back.
+    std::vector<Overwritten>* _undo = nullptr;
+
     void ApplyOverrides(json& document, const std::vector<FieldOverride>& overrides) {
         for (const FieldOverride& o : overrides) {
             const std::string source = SceneLoader::DescribeOverride(o);
@@ -299,6 +308,12 @@ public:
                         if (type == c.end() || !type->is_string() ||
                             type->get<std::string>() != o.component)
                             continue;
+                        if (_undo) {
+                            auto was = c.find(o.field);
+                            _undo->push_back({&c, o.field,
+                                              was == c.end() ? std::nullopt
+                                                             : std::optional<json>(*was)});
+                        }
                         c[o.field] = value;
                         _overrideSources[Child(Child(Child(path, "components"), i), o.field)] =
                             source;
@@ -1140,17 +1155,28 @@ bool SceneLoader::LoadText(std::string_view text, const std::string& sourceName,
         faults.Add(Fault{sourceName, "", "", "", SizeLimitText()});
         return false;
     }
-    json document;
-    if (const auto fault = ParseJson(text, document)) {
-        // Said as what is wrong, so no reader takes it for "the file is valid JSON".
-        std::string expected = fault->tooDeep ? DepthLimitText() : "not valid JSON";
-        if (!fault->tooDeep && fault->offset >= text.size())
-            expected += ": the text ends before its JSON does (a cut-off file?)";
-        if (!fault->tooDeep && !fault->detail.empty()) expected += " (" + fault->detail + ")";
-        faults.Add(Fault{sourceName, LineAndColumn(text, fault->offset), "", "",
-                         std::move(expected)});
-        return false;
+    // A level is loaded from the same text at every attempt (and checked on a throwaway build
+    // before the first): the last text read keeps its document, and a load of the same text
+    // reads it again.
+    static std::string lastText;
+    static json lastDocument;
+    if (lastText.empty() || text != lastText) {
+        lastText.clear();
+        lastDocument = json();
+        if (const auto fault = ParseJson(text, lastDocument)) {
+            lastDocument = json();
+            // Said as what is wrong, so no reader takes it for "the file is valid JSON".
+            std::string expected = fault->tooDeep ? DepthLimitText() : "not valid JSON";
+            if (!fault->tooDeep && fault->offset >= text.size())
+                expected += ": the text ends before its JSON does (a cut-off file?)";
+            if (!fault->tooDeep && !fault->detail.empty()) expected += " (" + fault->detail + ")";
+            faults.Add(Fault{sourceName, LineAndColumn(text, fault->offset), "", "",
+                             std::move(expected)});
+            return false;
+        }
+        lastText = text;
     }
+    json& document = lastDocument;
     if (!document.is_object()) {
         faults.Add(Fault{sourceName, "", "", ValueText(document),
                          "an object with \"objects\", \"templates\", \"layers\", \"assets\""});
@@ -1162,7 +1188,21 @@ bool SceneLoader::LoadText(std::string_view text, const std::string& sourceName,
     const std::size_t before = faults.Count();
 
     Load load(_registry, scene, faults, sourceName);
+    // The overrides are written into the kept document for this load and taken out again
+    // however the load ends, last first.
+    std::vector<Load::Overwritten> undo;
+    struct PutBack {
+        std::vector<Load::Overwritten>& undo;
+        ~PutBack() {
+            for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+                if (it->before) (*it->component)[it->field] = std::move(*it->before);
+                else it->component->erase(it->field);
+            }
+        }
+    } putBack{undo};
+    load._undo = &undo;
     load.ApplyOverrides(document, options.overrides);
+    load._undo = nullptr;
     load.CheckTop(document);
     load.ReadLayers(document);
     load.ReadAssets(document);

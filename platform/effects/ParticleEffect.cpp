@@ -6,6 +6,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/ScreenOutput.h"
 #include "platform/core/Transform.h"
 #include "platform/data/ComponentRegistry.h"
 
@@ -61,7 +62,11 @@ void ParticleEffect::OnEnable() {
     Play();
 }
 
-void ParticleEffect::OnFrame() { Simulate(Time().FrameDeltaTime()); }
+void ParticleEffect::OnFrame() {
+    Advance(Time().FrameDeltaTime(), IsDrawn(GetScene()));
+}
+
+void ParticleEffect::Simulate(float seconds) { Advance(seconds, true); }
 
 void ParticleEffect::Play() {
     if (_playing) return;
@@ -102,11 +107,24 @@ float ParticleEffect::DrawRange(const Vec2& range) {
     return range.x + (range.y - range.x) * Draw01();
 }
 
-void ParticleEffect::Emit(int count) {
+void ParticleEffect::Emit(int count, bool placed) {
     const auto cap = static_cast<std::size_t>(std::clamp(maxParticles, 1, kMaxParticleCap));
     if (_particles.size() != cap) {
         _particles.resize(cap);
         _count = std::min(_count, static_cast<int>(cap));
+    }
+    if (!placed) {
+        // Only the lives matter off screen (they time the stop action); the other six draws
+        // are still made, so the generator stays where a drawn run would have it.
+        for (int i = 0; i < count && _count < static_cast<int>(cap); ++i) {
+            Particle& p = _particles[static_cast<std::size_t>(_count++)];
+            p.age = 0.0f;
+            p.lifetime = std::max(1e-3f, DrawRange(lifetime));
+            DrawRange(startSpeed);
+            p.startSize = std::max(0.0f, DrawRange(startSize));
+            for (int k = 0; k < 5; ++k) Draw01();
+        }
+        return;
     }
     const Transform& t = GetTransform();
     const bool world = simulationSpace == ParticleSpace::World;
@@ -133,10 +151,11 @@ void ParticleEffect::Emit(int count) {
     }
 }
 
-void ParticleEffect::Simulate(float seconds) {
+void ParticleEffect::Advance(float seconds, bool drawn) {
     if (seconds < 0.0f) seconds = 0.0f;
-    // Age and move the live particles; the dead are replaced by the last live one.
-    const Vec3 g = simulationSpace == ParticleSpace::World
+    // Age and move the live particles; the dead are replaced by the last live one. Off
+    // screen they only age.
+    const Vec3 g = !drawn || simulationSpace == ParticleSpace::World
                        ? gravity
                        : glm::inverse(GetTransform().Rotation()) * gravity;
     for (int i = 0; i < _count;) {
@@ -146,8 +165,10 @@ void ParticleEffect::Simulate(float seconds) {
             p = _particles[static_cast<std::size_t>(--_count)];
             continue;
         }
-        p.velocity += g * seconds;
-        p.position += p.velocity * seconds;
+        if (drawn) {
+            p.velocity += g * seconds;
+            p.position += p.velocity * seconds;
+        }
         ++i;
     }
 
@@ -162,12 +183,12 @@ void ParticleEffect::Simulate(float seconds) {
         const std::size_t bursts = std::min(burstTimes.size(), burstCounts.size());
         for (std::size_t b = 0; b < bursts; ++b) {
             if (burstTimes[b] >= _time && burstTimes[b] < end)
-                Emit(static_cast<int>(std::max(0.0f, burstCounts[b])));
+                Emit(static_cast<int>(std::max(0.0f, burstCounts[b])), drawn);
         }
         _emitCarry += std::max(0.0f, emissionRate) * (end - _time);
         const float whole = std::floor(_emitCarry);
         _emitCarry -= whole;
-        Emit(static_cast<int>(whole));
+        Emit(static_cast<int>(whole), drawn);
         if (!wraps) {
             _time = end;
             break;

@@ -2,7 +2,9 @@
 // A particle effect on its scene object: emits particles at a constant rate and in timed
 // bursts over a cycle of `duration` seconds (repeated while `loop`), moves them by their start
 // velocity and `gravity`, and ages them out after their lifetime. Size and colour follow the
-// particle's age. The simulation runs in OnFrame on frame time, headless too; the renderer
+// particle's age. The simulation runs in OnFrame on frame time, headless too (where nothing
+// is drawn, platform::IsDrawn, particles only age: their lives still time the stop action and
+// the generator makes the same draws, but nothing is placed or moved); the renderer
 // draws the live particles as camera-facing soft dots with a bright core, all effects in one
 // instanced draw, in the material's colour times the particle's colour (alpha blended).
 //
@@ -132,7 +134,9 @@ public:
     float CycleTime() const { return _time; }
 
 private:
-    void Emit(int count);
+    // Emits `count` particles, placed and moving when `placed` (else only their lives).
+    void Emit(int count, bool placed);
+    void Advance(float seconds, bool drawn);
     float Draw01();  // own generator, [0, 1)
     float DrawRange(const Vec2& range);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <unordered_map>
 
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMesh.h>
@@ -31,7 +32,8 @@ constexpr float kMaxContourError = 1.3f;  // cells
 // the wider search is the fallback for points far from the mesh.
 constexpr float kSnapHalfWidth = 1.0f;
 constexpr float kSnapHalfWidthFar = 4.0f;
-constexpr long long kMaxCells = 1 << 22;  // about 200 x 200 world units at cell size 0.1
+constexpr long long kMaxCells = 1 << 22;
+constexpr std::size_t kMaxSnapMemo = 1 << 14;  // about 200 x 200 world units at cell size 0.1
 
 // Reports the library's build errors to stderr; progress messages and timers stay off.
 class BakeContext : public rcContext {
@@ -221,11 +223,26 @@ struct NavigationWorld::Mesh {
     float floorHeight = 0.0f;
     float snapHeight = 1.0f;  // vertical half size of the start/end search box
     // Reused by every query; sized once per bake so a query never allocates.
-    std::vector<dtPolyRef> path;
-    std::vector<float> straight;
-    // Per link of the tile: the link crosses a bridge of the polygon graph, an edge that lies on
-    // no cycle, so every corridor between its two sides goes through it.
-    std::vector<unsigned char> bridge;
+    mutable std::vector<dtPolyRef> path;
+    mutable std::vector<float> straight;
+    // The walkable polygons as a graph: per polygon (by index in the tile) its neighbours from
+    // adjStart[i] to adjStart[i + 1], each with the midpoint of the edge they share.
+    std::vector<int> adjStart;
+    std::vector<int> adjTo;
+    std::vector<Vec2> adjMid;  // x-z
+    // The scratch search of FindPath.
+    PathTree scratch;
+    // Snapped points by their x-z bits: a ghost's choices snap the same cell centres again and
+    // again. Dropped whole when it grows past kMaxSnapMemo, and with the mesh.
+    struct Snapped {
+        dtPolyRef ref;
+        float point[3];
+    };
+    mutable std::unordered_map<std::uint64_t, Snapped> snapMemo;
+
+    // The polygon nearest the floor point `pos` and the nearest point on it, searching a
+    // narrow box first and a wide one after; 0 when none.
+    dtPolyRef Snap(const float* pos, float* nearest) const;
 
     const dtMeshTile* Tile() const { return static_cast<const dtNavMesh&>(*navMesh).getTile(0); }
     // Index of a walkable polygon of the tile, or -1.
@@ -239,63 +256,166 @@ struct NavigationWorld::Mesh {
             return -1;
         return static_cast<int>(navMesh->decodePolyIdPoly(ref));
     }
-    void FindBridges();
+    dtPolyRef polyBase = 0;  // the tile's polygon reference base
+    dtPolyRef RefOf(int index) const { return polyBase | static_cast<dtPolyRef>(index); }
+    void BuildGraph();
+    // Grows `tree` from the start polygon by increasing path cost until `stopAt` is settled
+    // (or, with stopAt < 0 or unreachable, the whole reachable mesh).
+    void Grow(int start, const float* startPt, int stopAt, PathTree& tree) const;
+    // The corridor from the tree's start to `last` into `path`, its polygon count out (0 when
+    // it does not fit).
+    int Corridor(const PathTree& tree, int last) const;
+    // The straight path along the first `count` polygons of `path` into `corners`.
+    NavPathStatus Straighten(const float* startPt, const float* endPt, int count, bool complete,
+                             std::vector<Vec3>& corners, int maxCorners) const;
+    // The answer for a goal from a grown tree: the corridor to the goal's polygon, or, when the
+    // tree does not reach it, to the reachable point nearest the goal.
+    NavPathStatus Answer(const PathTree& tree, const float* startPt, int goalIndex,
+                         const float* goalPt, const float* goal, std::vector<Vec3>& corners,
+                         int maxCorners) const;
 };
 
-// Tarjan's bridge search over the walkable polygons, without recursion. A tree edge is skipped
-// once on the way back to the parent, so a second link between the same two polygons makes a
-// cycle, as it should.
-void NavigationWorld::Mesh::FindBridges() {
+// The neighbours of every walkable polygon with the midpoints of their shared edges, in the
+// order of the polygon's links.
+void NavigationWorld::Mesh::BuildGraph() {
     const dtMeshTile* tile = Tile();
     const int n = tile->header->polyCount;
-    bridge.assign(static_cast<std::size_t>(tile->header->maxLinkCount), 0);
-    std::vector<int> disc(n, -1), low(n, 0), parent(n, -1);
-    std::vector<unsigned int> next(n, DT_NULL_LINK);
-    std::vector<unsigned char> parentSkipped(n, 0), parentBridge(n, 0);
-    const dtPolyRef base = navMesh->getPolyRefBase(tile);
-    std::vector<int> stack;
-    int time = 0;
-    for (int root = 0; root < n; ++root) {
-        if (disc[root] >= 0 || IndexOf(base | static_cast<dtPolyRef>(root)) < 0) continue;
-        disc[root] = low[root] = time++;
-        next[root] = tile->polys[root].firstLink;
-        stack.push_back(root);
-        while (!stack.empty()) {
-            const int u = stack.back();
-            const unsigned int li = next[u];
-            if (li == DT_NULL_LINK) {
-                stack.pop_back();
-                const int p = parent[u];
-                if (p >= 0) {
-                    low[p] = std::min(low[p], low[u]);
-                    parentBridge[u] = low[u] > disc[p];
-                }
-                continue;
-            }
-            next[u] = tile->links[li].next;
-            const int v = IndexOf(tile->links[li].ref);
-            if (v < 0) continue;
-            if (v == parent[u] && !parentSkipped[u]) {
-                parentSkipped[u] = 1;
-                continue;
-            }
-            if (disc[v] < 0) {
-                parent[v] = u;
-                disc[v] = low[v] = time++;
-                next[v] = tile->polys[v].firstLink;
-                stack.push_back(v);
-            } else {
-                low[u] = std::min(low[u], disc[v]);
-            }
-        }
-    }
+    polyBase = navMesh->getPolyRefBase(tile);
+    adjStart.assign(static_cast<std::size_t>(n) + 1, 0);
+    adjTo.clear();
+    adjMid.clear();
     for (int u = 0; u < n; ++u) {
-        for (unsigned int li = tile->polys[u].firstLink; li != DT_NULL_LINK; li = tile->links[li].next) {
-            const int v = IndexOf(tile->links[li].ref);
+        adjStart[u] = static_cast<int>(adjTo.size());
+        if (IndexOf(RefOf(u)) < 0) continue;
+        const dtPoly& poly = tile->polys[u];
+        for (unsigned int li = poly.firstLink; li != DT_NULL_LINK; li = tile->links[li].next) {
+            const dtLink& link = tile->links[li];
+            const int v = IndexOf(link.ref);
             if (v < 0) continue;
-            bridge[li] = (parent[v] == u && parentBridge[v]) || (parent[u] == v && parentBridge[u]);
+            const float* a = &tile->verts[poly.verts[link.edge] * 3];
+            const float* b = &tile->verts[poly.verts[(link.edge + 1) % poly.vertCount] * 3];
+            adjTo.push_back(v);
+            adjMid.emplace_back((a[0] + b[0]) * 0.5f, (a[2] + b[2]) * 0.5f);
         }
     }
+    adjStart[n] = static_cast<int>(adjTo.size());
+}
+
+// Dijkstra's search over the polygon graph. A polygon's point is where its best corridor
+// enters it (the start point for the start), and stepping on costs the straight way from that
+// point to the shared edge's midpoint. Ties go to the lower polygon index, so a search that
+// stops early settled exactly what a whole search settles first, with the same parents.
+void NavigationWorld::Mesh::Grow(int start, const float* startPt, int stopAt,
+                                 PathTree& tree) const {
+    const auto n = static_cast<std::size_t>(adjStart.size() - 1);
+    constexpr float kUnreached = std::numeric_limits<float>::max();
+    if (tree.parent.size() != n) {
+        tree.parent.assign(n, -2);
+        tree.cost.assign(n, kUnreached);
+        tree.point.resize(n);
+        tree.settled.assign(n, 0);
+    } else {
+        // A reused tree: only what the last search reached needs clearing.
+        for (int i : tree.touched) {
+            tree.parent[i] = -2;
+            tree.cost[i] = kUnreached;
+            tree.settled[i] = 0;
+        }
+    }
+    tree.touched.clear();
+    tree.order.clear();
+    tree.heap.clear();
+    auto later = [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
+        return a > b;
+    };
+    tree.parent[start] = -1;
+    tree.cost[start] = 0.0f;
+    tree.touched.push_back(start);
+    tree.point[start] = Vec2(startPt[0], startPt[2]);
+    tree.heap.emplace_back(0.0f, start);
+    while (!tree.heap.empty()) {
+        std::pop_heap(tree.heap.begin(), tree.heap.end(), later);
+        const auto [c, u] = tree.heap.back();
+        tree.heap.pop_back();
+        if (tree.settled[u] || c > tree.cost[u]) continue;
+        tree.settled[u] = 1;
+        tree.order.push_back(u);
+        if (u == stopAt) break;
+        const Vec2 from = tree.point[u];
+        for (int k = adjStart[u]; k < adjStart[u + 1]; ++k) {
+            const int v = adjTo[k];
+            if (tree.settled[v]) continue;
+            const Vec2 d = adjMid[k] - from;
+            const float next = c + std::sqrt(d.x * d.x + d.y * d.y);
+            if (next < tree.cost[v]) {
+                if (tree.parent[v] == -2) tree.touched.push_back(v);
+                tree.cost[v] = next;
+                tree.parent[v] = u;
+                tree.point[v] = adjMid[k];
+                tree.heap.emplace_back(next, v);
+                std::push_heap(tree.heap.begin(), tree.heap.end(), later);
+            }
+        }
+    }
+}
+
+int NavigationWorld::Mesh::Corridor(const PathTree& tree, int last) const {
+    int count = 0;
+    for (int i = last; i >= 0; i = tree.parent[i]) ++count;
+    if (count > static_cast<int>(path.size())) return 0;
+    int at = count;
+    for (int i = last; i >= 0; i = tree.parent[i]) path[--at] = RefOf(i);
+    return count;
+}
+
+NavPathStatus NavigationWorld::Mesh::Straighten(const float* startPt, const float* endPt,
+                                                int count, bool complete,
+                                                std::vector<Vec3>& corners,
+                                                int maxCorners) const {
+    std::vector<float>& buffer = straight;
+    int straightCount = 0;
+    int maxStraight = static_cast<int>(buffer.size() / 3);
+    if (maxCorners > 0) maxStraight = std::min(maxStraight, maxCorners);
+    const dtStatus status = query->findStraightPath(startPt, endPt, path.data(), count,
+                                                    buffer.data(), nullptr, nullptr,
+                                                    &straightCount, maxStraight);
+    if (dtStatusFailed(status) || straightCount <= 0) return NavPathStatus::None;
+    // A path cut short on purpose is still complete.
+    if (maxCorners <= 0 && dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) complete = false;
+    corners.reserve(static_cast<std::size_t>(straightCount));
+    for (int i = 0; i < straightCount; ++i) {
+        corners.emplace_back(buffer[i * 3], floorHeight, buffer[i * 3 + 2]);
+    }
+    return complete ? NavPathStatus::Complete : NavPathStatus::Partial;
+}
+
+NavPathStatus NavigationWorld::Mesh::Answer(const PathTree& tree, const float* startPt,
+                                            int goalIndex, const float* goalPt, const float* goal,
+                                            std::vector<Vec3>& corners, int maxCorners) const {
+    if (goalIndex >= 0 && tree.parent[goalIndex] != -2) {
+        const int count = Corridor(tree, goalIndex);
+        if (count == 0) return NavPathStatus::None;
+        return Straighten(startPt, goalPt, count, true, corners, maxCorners);
+    }
+    // The goal cannot be reached: the path goes to the reachable point truly nearest it (the
+    // first such polygon in the order the search settled them).
+    int best = -1;
+    float bestDistance = std::numeric_limits<float>::max();
+    float endPt[3] = {0.0f, 0.0f, 0.0f};
+    for (int i : tree.order) {
+        float point[3];
+        if (dtStatusFailed(query->closestPointOnPoly(RefOf(i), goal, point, nullptr))) continue;
+        const float d = dtVdist2DSqr(point, goal);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+            dtVcopy(endPt, point);
+        }
+    }
+    if (best < 0) return NavPathStatus::None;
+    const int count = Corridor(tree, best);
+    if (count == 0) return NavPathStatus::None;
+    return Straighten(startPt, endPt, count, false, corners, maxCorners);
 }
 
 NavigationWorld::NavigationWorld(Scene&) {}
@@ -468,7 +588,7 @@ bool NavigationWorld::Bake(const std::vector<NavObstacleBox>& obstacles,
     mesh->snapHeight = std::max(1.0f, s.agentHeight);
     mesh->path.resize(static_cast<std::size_t>(nodes));
     mesh->straight.resize(static_cast<std::size_t>(nodes + 4) * 3);
-    mesh->FindBridges();
+    mesh->BuildGraph();
 
     _mesh = std::move(mesh);
     ++_version;
@@ -478,22 +598,30 @@ bool NavigationWorld::Bake(const std::vector<NavObstacleBox>& obstacles,
     return true;
 }
 
-namespace {
-
-// The polygon nearest `pos`, searching a narrow box first and a wide one after. Returns 0 when
-// none; a query can succeed and still find no polygon.
-dtPolyRef Snap(const dtNavMeshQuery& query, const dtQueryFilter& filter, const float* pos,
-               float halfHeight, float* nearest) {
-    for (float half : {kSnapHalfWidth, kSnapHalfWidthFar}) {
-        const float extents[3] = {half, halfHeight, half};
-        dtPolyRef ref = 0;
-        if (dtStatusFailed(query.findNearestPoly(pos, extents, &filter, &ref, nearest))) return 0;
-        if (ref != 0) return ref;
+dtPolyRef NavigationWorld::Mesh::Snap(const float* pos, float* nearest) const {
+    std::uint32_t xBits, zBits;
+    std::memcpy(&xBits, &pos[0], sizeof xBits);
+    std::memcpy(&zBits, &pos[2], sizeof zBits);
+    const std::uint64_t key = (static_cast<std::uint64_t>(xBits) << 32) | zBits;
+    if (const auto it = snapMemo.find(key); it != snapMemo.end()) {
+        dtVcopy(nearest, it->second.point);
+        return it->second.ref;
     }
-    return 0;
+    Snapped found{0, {pos[0], pos[1], pos[2]}};
+    for (float half : {kSnapHalfWidth, kSnapHalfWidthFar}) {
+        const float extents[3] = {half, snapHeight, half};
+        // A query can succeed and still find no polygon.
+        if (dtStatusFailed(query->findNearestPoly(pos, extents, &filter, &found.ref, found.point))) {
+            found.ref = 0;
+            break;
+        }
+        if (found.ref != 0) break;
+    }
+    if (snapMemo.size() >= kMaxSnapMemo) snapMemo.clear();
+    snapMemo.emplace(key, found);
+    dtVcopy(nearest, found.point);
+    return found.ref;
 }
-
-}  // namespace
 
 bool NavigationWorld::CalculatePath(const Vec3& from, const Vec3& to,
                                     std::vector<Vec3>& corners) const {
@@ -508,9 +636,9 @@ NavPathStatus NavigationWorld::FindPath(const Vec3& from, const Vec3& to,
     const float start[3] = {from.x, m.floorHeight, from.z};
     const float goal[3] = {to.x, m.floorHeight, to.z};
     float startPt[3], goalPt[3];
-    const dtPolyRef startRef = Snap(*m.query, m.filter, start, m.snapHeight, startPt);
+    const dtPolyRef startRef = m.Snap(start, startPt);
     if (startRef == 0) return NavPathStatus::None;
-    const dtPolyRef goalRef = Snap(*m.query, m.filter, goal, m.snapHeight, goalPt);
+    const dtPolyRef goalRef = m.Snap(goal, goalPt);
     if (goalRef == 0) return NavPathStatus::None;
     return Search(startRef, startPt, goalRef, goalPt, goal, corners, 0);
 }
@@ -520,59 +648,11 @@ NavPathStatus NavigationWorld::Search(std::uint64_t startPoly, const float* star
                                       const float* goal, std::vector<Vec3>& corners,
                                       int maxCorners) const {
     Mesh& m = *_mesh;
-    const auto startRef = static_cast<dtPolyRef>(startPoly);
-    const auto goalRef = static_cast<dtPolyRef>(goalPoly);
-    int count = 0;
-    const dtStatus found = m.query->findPath(startRef, goalRef, startPt, goalPt, &m.filter,
-                                             m.path.data(), &count, static_cast<int>(m.path.size()));
-    if (dtStatusFailed(found) || count <= 0) return NavPathStatus::None;
-    bool complete = m.path[count - 1] == goalRef && !dtStatusDetail(found, DT_PARTIAL_RESULT);
-    float endPt[3] = {goalPt[0], goalPt[1], goalPt[2]};
-    if (!complete) {
-        // The library ends a partial path on the polygon whose entry point looked closest,
-        // which can be a far side of the obstacle. The search has visited every polygon
-        // reachable from the start (the node pool holds the whole mesh), so the path is planned
-        // again to the reachable point truly nearest the goal.
-        const dtNodePool* pool = m.query->getNodePool();
-        dtPolyRef bestRef = 0;
-        float bestDistance = std::numeric_limits<float>::max();
-        for (int i = 1; pool && i <= pool->getNodeCount(); ++i) {
-            const dtNode* node = pool->getNodeAtIdx(static_cast<unsigned int>(i));
-            if (!node || node->id == 0) continue;
-            float point[3];
-            if (dtStatusFailed(m.query->closestPointOnPoly(node->id, goal, point, nullptr))) continue;
-            const float d = dtVdist2DSqr(point, goal);
-            if (d < bestDistance) {
-                bestDistance = d;
-                bestRef = node->id;
-                dtVcopy(endPt, point);
-            }
-        }
-        if (bestRef == 0) return NavPathStatus::None;
-        if (bestRef != m.path[count - 1]) {
-            const dtStatus again = m.query->findPath(startRef, bestRef, startPt, endPt, &m.filter,
-                                                     m.path.data(), &count,
-                                                     static_cast<int>(m.path.size()));
-            if (dtStatusFailed(again) || count <= 0 || m.path[count - 1] != bestRef) {
-                return NavPathStatus::None;
-            }
-        }
-    }
-
-    int straightCount = 0;
-    int maxStraight = static_cast<int>(m.straight.size() / 3);
-    if (maxCorners > 0) maxStraight = std::min(maxStraight, maxCorners);
-    const dtStatus straight = m.query->findStraightPath(startPt, endPt, m.path.data(), count,
-                                                        m.straight.data(), nullptr, nullptr,
-                                                        &straightCount, maxStraight);
-    if (dtStatusFailed(straight) || straightCount <= 0) return NavPathStatus::None;
-    // A path cut short on purpose is still complete.
-    if (maxCorners <= 0 && dtStatusDetail(straight, DT_BUFFER_TOO_SMALL)) complete = false;
-    corners.reserve(static_cast<std::size_t>(straightCount));
-    for (int i = 0; i < straightCount; ++i) {
-        corners.emplace_back(m.straight[i * 3], m.floorHeight, m.straight[i * 3 + 2]);
-    }
-    return complete ? NavPathStatus::Complete : NavPathStatus::Partial;
+    const int start = m.IndexOf(static_cast<dtPolyRef>(startPoly));
+    if (start < 0) return NavPathStatus::None;
+    const int last = m.IndexOf(static_cast<dtPolyRef>(goalPoly));
+    m.Grow(start, startPt, last, m.scratch);
+    return m.Answer(m.scratch, startPt, last, goalPt, goal, corners, maxCorners);
 }
 
 NavPathSource NavigationWorld::PathsFrom(const Vec3& from) const {
@@ -583,31 +663,13 @@ NavPathSource NavigationWorld::PathsFrom(const Vec3& from) const {
     if (!_mesh) return source;
     const Mesh& m = *_mesh;
     const float start[3] = {from.x, m.floorHeight, from.z};
-    const dtPolyRef startRef = Snap(*m.query, m.filter, start, m.snapHeight, source._startPt);
+    const dtPolyRef startRef = m.Snap(start, source._startPt);
     const int first = m.IndexOf(startRef);
     if (first < 0) return source;
     source._startRef = startRef;
-
-    // Breadth first over the walkable polygons. Which tree it grows does not matter: a goal
-    // whose corridor crosses only bridges has that corridor alone, and any other goal is
-    // searched on its own.
-    const dtMeshTile* tile = m.Tile();
-    const int n = tile->header->polyCount;
-    source._parent.assign(static_cast<std::size_t>(n), -2);
-    source._onlyCorridor.assign(static_cast<std::size_t>(n), 0);
-    source._parent[first] = -1;
-    source._onlyCorridor[first] = 1;
-    std::vector<int> queue{first};
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const int u = queue[head];
-        for (unsigned int li = tile->polys[u].firstLink; li != DT_NULL_LINK; li = tile->links[li].next) {
-            const int v = m.IndexOf(tile->links[li].ref);
-            if (v < 0 || source._parent[v] != -2) continue;
-            source._parent[v] = u;
-            source._onlyCorridor[v] = source._onlyCorridor[u] && m.bridge[li];
-            queue.push_back(v);
-        }
-    }
+    // The whole search, kept: every goal is answered from it as FindPath's own search, which
+    // stops once the goal is settled, would answer it.
+    m.Grow(first, source._startPt, -1, source._tree);
     return source;
 }
 
@@ -626,40 +688,12 @@ NavPathStatus NavPathSource::FindPath(const Vec3& to, std::vector<Vec3>& corners
     if (!_world || !_world->_mesh) return NavPathStatus::None;
     if (_world->_version != _version) return OwnSearch(to, corners, maxCorners);
     if (_startRef == 0) return NavPathStatus::None;
-    NavigationWorld::Mesh& m = *_world->_mesh;
+    const NavigationWorld::Mesh& m = *_world->_mesh;
     const float goal[3] = {to.x, m.floorHeight, to.z};
     float goalPt[3];
-    const dtPolyRef goalRef = Snap(*m.query, m.filter, goal, m.snapHeight, goalPt);
+    const dtPolyRef goalRef = m.Snap(goal, goalPt);
     if (goalRef == 0) return NavPathStatus::None;
-    const int last = m.IndexOf(goalRef);
-    if (last < 0 || _parent[last] == -2 || !_onlyCorridor[last]) {
-        // The start and the goal are snapped already; only the search is its own.
-        ++_ownSearches;
-        return _world->Search(_startRef, _startPt, goalRef, goalPt, goal, corners, maxCorners);
-    }
-
-    // The corridor, from the start to the goal, out of the search's parents.
-    int count = 0;
-    for (int i = last; i >= 0; i = _parent[i]) ++count;
-    if (count > static_cast<int>(m.path.size())) return OwnSearch(to, corners, maxCorners);
-    const dtPolyRef base = m.navMesh->getPolyRefBase(m.Tile());
-    int at = count;
-    for (int i = last; i >= 0; i = _parent[i]) m.path[--at] = base | static_cast<dtPolyRef>(i);
-
-    int straightCount = 0;
-    int maxStraight = static_cast<int>(m.straight.size() / 3);
-    if (maxCorners > 0) maxStraight = std::min(maxStraight, maxCorners);
-    const dtStatus straight = m.query->findStraightPath(_startPt, goalPt, m.path.data(), count,
-                                                        m.straight.data(), nullptr, nullptr,
-                                                        &straightCount, maxStraight);
-    if (dtStatusFailed(straight) || straightCount <= 0) return NavPathStatus::None;
-    // A path cut short on purpose is still complete.
-    const bool complete = maxCorners > 0 || !dtStatusDetail(straight, DT_BUFFER_TOO_SMALL);
-    corners.reserve(static_cast<std::size_t>(straightCount));
-    for (int i = 0; i < straightCount; ++i) {
-        corners.emplace_back(m.straight[i * 3], m.floorHeight, m.straight[i * 3 + 2]);
-    }
-    return complete ? NavPathStatus::Complete : NavPathStatus::Partial;
+    return m.Answer(_tree, _startPt, m.IndexOf(goalRef), goalPt, goal, corners, maxCorners);
 }
 
 std::optional<Vec3> NavigationWorld::NearestPoint(const Vec3& point, float searchRadius) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -41,12 +42,24 @@ enum class NavPathStatus {
 
 class NavigationWorld;
 
+// A search over the polygon graph from one start (engine-internal): per polygon its parent
+// (-1 for the start, -2 when not reached), the cost and entry point of its best corridor, and
+// the polygons in the order they were settled.
+struct PathTree {
+    std::vector<int> parent;
+    std::vector<float> cost;
+    std::vector<Vec2> point;
+    std::vector<unsigned char> settled;
+    std::vector<int> order;
+    std::vector<std::pair<float, int>> heap;
+    std::vector<int> touched;  // the polygons given a cost: what a reuse clears
+};
+
 // Paths from one start to many goals (NavigationWorld::PathsFrom): one search from the start
 // over the whole mesh, then each goal costs its snap and its string pulling. Every answer
-// equals NavigationWorld::FindPath from the same start. Where the mesh offers more than one
-// corridor to a goal, or the goal is not reached, that goal gets a search of its own, so a
-// choice between corridors is always made the same way. Use it while the world lives; after a
-// re-bake every goal gets a search of its own on the new mesh.
+// equals NavigationWorld::FindPath from the same start, whose own search is the same one
+// stopped at the goal. Use it while the world lives; after a re-bake every goal gets a search
+// of its own on the new mesh.
 class NavPathSource {
 public:
     NavPathSource() = default;
@@ -54,7 +67,7 @@ public:
     // built (the string pulling stops there); the status is that of the whole path.
     NavPathStatus FindPath(const Vec3& to, std::vector<Vec3>& corners, int maxCorners = 0) const;
     const Vec3& From() const { return _from; }
-    // Goals answered so far that needed a search of their own (tests and the benchmark).
+    // Goals answered so far that needed a search of their own (after a re-bake).
     int OwnSearches() const { return _ownSearches; }
 
 private:
@@ -66,10 +79,7 @@ private:
     Vec3 _from{0.0f};
     std::uint64_t _startRef = 0;  // 0: the start is off the mesh
     float _startPt[3] = {0.0f, 0.0f, 0.0f};
-    // Per polygon: its parent in the search (-1 for the start, -2 when not reached), and
-    // whether the corridor from the start to it is the mesh's only one.
-    std::vector<int> _parent;
-    std::vector<unsigned char> _onlyCorridor;
+    PathTree _tree;
     mutable int _ownSearches = 0;
 };
 
@@ -95,8 +105,10 @@ public:
 
     // A path from `from` to `to` without moving anything: `corners` gets the turning points,
     // first the start (snapped onto the mesh), last the end; every point lies on the floor
-    // plane. A path that cannot reach `to` goes as close as it can and still counts.
-    // Returns false with `corners` empty when there is no path at all.
+    // plane. The corridor of polygons is a cheapest one, a step costing the straight way from
+    // where the corridor entered a polygon to the midpoint of the edge it leaves by; the
+    // corners are then pulled taut along it. A path that cannot reach `to` goes as close as it
+    // can and still counts. Returns false with `corners` empty when there is no path at all.
     bool CalculatePath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
     // Same, telling a complete path from a partial one.
     NavPathStatus FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;

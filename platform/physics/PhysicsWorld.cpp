@@ -7,8 +7,8 @@
 //   2. exact shape tests (ray against box and sphere, sphere and box overlaps);
 //   3. queries (our own walks over the tree, with reused stacks: no heap allocation);
 //   4. character bodies;
-//   5. the physics step: resync, bodies, trigger entries (only pairs of marked colliders are
-//      tested again; the others' overlaps cannot have changed).
+//   5. the physics step: resync, bodies, trigger entries (only pairs of colliders whose world
+//      shape changed are tested again; the others' overlaps cannot have changed).
 #include "platform/physics/PhysicsWorld.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
@@ -43,6 +43,10 @@ constexpr float kVerticalSkin = 1e-3f;
 // rebuild (and at least a tenth of the tree), the next physics step rebuilds it top-down.
 // This halves the query cost in a maze.
 constexpr int kRebuildAfterInsertions = 32;
+// The rebuild splits top-down until this few leaves are left and pairs those bottom-up. The
+// library's default (128) pairs bottom-up at a cost that grows with the square of the count:
+// a maze's first step spent about 5 ms there, for no better queries (measured).
+constexpr int kBottomUpBelow = 4;
 
 btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 
@@ -58,6 +62,7 @@ struct Proxy {
     // Filters, copied so that a query never has to reach into the collider.
     int layer = 0;
     bool trigger = false;
+    bool counted = false;          // counted in its layer's trigger count
     // World shape.
     Vec3 center{0.0f};
     Vec3 axis[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};  // box axes, unit
@@ -196,6 +201,21 @@ struct PhysicsWorld::Impl {
     std::vector<PairKey> freshPairs;
     std::vector<PairKey> currentPairs;
     std::vector<Entry> entries;
+    // Per layer: bumped whenever a collider on it comes, goes or is marked changed.
+    std::uint64_t layerVersion[LayerTable::kMaxLayers] = {};
+    // Per layer: registered triggers on it. A pair needs a trigger, so a moved collider that
+    // is not one looks for pairs only on layers that hold some.
+    int triggerCount[LayerTable::kMaxLayers] = {};
+    LayerMask TriggerLayers() const {
+        LayerMask mask;
+        for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer)
+            if (triggerCount[layer] > 0) mask.bits |= 1u << layer;
+        return mask;
+    }
+    void Uncount(Proxy& p) {
+        if (p.counted) --triggerCount[p.layer];
+        p.counted = false;
+    }
 
     Impl() {
         stack.reserve(256);
@@ -210,11 +230,11 @@ struct PhysicsWorld::Impl {
     // Sets the change marks of a slot (a live one: callers check).
     void Mark(int slot) {
         Proxy& p = proxies[slot];
+        ++layerVersion[p.layer];
         if (!p.queued) {
             p.queued = true;
             dirty.push_back(slot);
         }
-        MarkForStep(slot);
     }
 
     void MarkForStep(int slot) {
@@ -228,8 +248,14 @@ struct PhysicsWorld::Impl {
         Proxy& p = proxies[slot];
         const Collider& c = *p.collider;
         const Transform& t = c.GetTransform();
+        Uncount(p);
         p.layer = c.Object().Layer();
+        ++layerVersion[p.layer];
         p.trigger = c.IsTrigger();
+        if (p.trigger) {
+            ++triggerCount[p.layer];
+            p.counted = true;
+        }
         p.center = t.TransformPoint(c.Center());
         const Quat rotation = t.Rotation();
         const Vec3 scale = glm::abs(t.LossyScale());
@@ -287,7 +313,7 @@ struct PhysicsWorld::Impl {
     void RebuildPoorTrees() {
         for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer) {
             if (insertions[layer] >= kRebuildAfterInsertions && insertions[layer] * 10 >= leafCount[layer]) {
-                trees[layer].optimizeTopDown();
+                trees[layer].optimizeTopDown(kBottomUpBelow);
                 insertions[layer] = 0;
             }
         }
@@ -301,10 +327,22 @@ struct PhysicsWorld::Impl {
             Proxy& p = proxies[slot];
             if (!p.collider || !p.queued) continue;
             p.queued = false;
+            const Proxy before = p;
             ComputeWorld(slot);
+            // A mark that left the world shape as it was (a sphere spun about its centre, a
+            // transform set to where it stood) changes no overlap: nothing to test again.
+            if (SameWorldShape(before, p)) continue;
             UpdateTree(slot);
+            MarkForStep(slot);
         }
         dirty.clear();
+    }
+
+    static bool SameWorldShape(const Proxy& a, const Proxy& b) {
+        return a.layer == b.layer && a.trigger == b.trigger && a.shape == b.shape &&
+               a.center == b.center && a.axis[0] == b.axis[0] && a.axis[1] == b.axis[1] &&
+               a.axis[2] == b.axis[2] && a.half == b.half && a.radius == b.radius &&
+               a.aabbMin == b.aabbMin && a.aabbMax == b.aabbMax;
     }
 
     // The layer trees already filtered by mask; what is left is the trigger filter.
@@ -502,6 +540,8 @@ void PhysicsWorld::Unregister(Collider& collider) {
     Impl& w = *_impl;
     Proxy& p = w.proxies[collider._proxy];
     if (p.leaf) w.RemoveLeaf(p);
+    w.Uncount(p);
+    ++w.layerVersion[p.layer];
     w.freeSlots.push_back(collider._proxy);
     p = Proxy{};
     w.MarkForStep(collider._proxy);  // its pairs go at the next step
@@ -516,6 +556,13 @@ void PhysicsWorld::MarkShapeChanged(Collider& collider) {
 }
 
 int PhysicsWorld::ColliderCount() const { return _impl->liveCount; }
+
+std::uint64_t PhysicsWorld::LayerVersion(LayerMask mask) const {
+    std::uint64_t sum = 0;
+    for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer)
+        if (mask.Contains(layer)) sum += _impl->layerVersion[layer];
+    return sum;
+}
 
 void PhysicsWorld::OverlapSphere(const Vec3& center, float radius, LayerMask mask,
                                  std::vector<Collider*>& out, bool includeTriggers) {
@@ -694,10 +741,11 @@ void PhysicsWorld::AfterPhysicsStep(Scene&) {
     for (const PairKey& pair : w.previousPairs)
         if (!w.stepMarked[pair.triggerSlot] && !w.stepMarked[pair.otherSlot]) w.keptPairs.push_back(pair);
     w.freshPairs.clear();
+    const LayerMask triggerLayers = w.TriggerLayers();
     for (const int slot : w.stepDirty) {
         const Proxy& mp = w.proxies[slot];
         if (!mp.collider) continue;
-        w.QueryAabb(mp.aabbMin, mp.aabbMax, LayerMask::All());
+        w.QueryAabb(mp.aabbMin, mp.aabbMax, mp.trigger ? LayerMask::All() : triggerLayers);
         for (const Candidate& candidate : w.candidates) {
             const Proxy& op = w.proxies[candidate.slot];
             if (candidate.slot == slot || op.object == mp.object || (!mp.trigger && !op.trigger)) continue;

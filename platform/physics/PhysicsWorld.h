@@ -18,7 +18,9 @@
 // Cost: a query walks one bounding volume tree per layer on its mask. Each collider keeps a
 // change mark, set by its transform (a move of it or of an ancestor, a layer change) and by
 // every write of its shape fields; a query first resyncs only the marked ones, and a step
-// tests again only the trigger pairs of colliders marked since the last step.
+// tests again only the trigger pairs of colliders whose world shape changed since the last
+// step (a sphere spun about its centre changes nothing), looking only on layers that hold a
+// trigger unless the changed collider is one itself.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -84,6 +86,13 @@ public:
 
     // Number of colliders taking part in queries.
     int ColliderCount() const;
+    // A count that changes whenever a collider on a layer of `mask` comes, goes, moves or has
+    // a shape field written: while it stays the same, every query on the mask answers as
+    // before.
+    std::uint64_t LayerVersion(LayerMask mask) const;
+    // What the ray fans of this world keep between sweeps (see RayFan); owned here so that it
+    // lives and dies with the colliders it describes.
+    std::shared_ptr<void>& FanCells() { return _fanCells; }
 
     // Brings every collider up to date and reports trigger entries (see above).
     void AfterPhysicsStep(Scene& scene) override;
@@ -100,6 +109,7 @@ public:
 private:
     struct Impl;  // the broadphase tree, the proxies and the reused buffers
     std::unique_ptr<Impl> _impl;
+    std::shared_ptr<void> _fanCells;
 };
 
 }  // namespace platform

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
@@ -53,6 +56,117 @@ float FootprintDistance(float px, float pz, const Vec3& c, const Vec3& a, float 
     return std::sqrt(du * du + dw * dw);
 }
 
+// The walls a fan can reach from anywhere in one floor cell, kept per cell while the layers of
+// the mask stay unchanged (PhysicsWorld::LayerVersion): the colliders the sphere of the reach
+// around any point of the cell meets, in registration order, with their world shapes and
+// corners made once. A fan takes its own shapes from them: a superset of what its own overlap
+// query would give, in the same order, so every answer stays the same.
+constexpr float kCellSide = 1.0f;         // world units
+constexpr float kCellHalfDiagonal = 0.7072f;  // of a cell, a hair over sqrt(0.5)
+
+struct CellShape {
+    Collider* collider = nullptr;
+    Vec3 center{0.0f};
+    Vec3 axis[3];
+    Vec3 half{0.0f};
+    Vec3 extent{0.0f};  // half size of its axis-aligned bounds
+    bool box = true;
+    Vec3 corners[8];
+    int cornerCount = 0;
+};
+
+struct CellKey {
+    int x = 0;
+    int z = 0;
+    float y = 0.0f;
+    float radius = 0.0f;
+    std::uint32_t mask = 0;
+    bool operator==(const CellKey&) const = default;
+};
+
+struct CellKeyHash {
+    std::size_t operator()(const CellKey& k) const {
+        std::uint32_t y, r;
+        std::memcpy(&y, &k.y, sizeof y);
+        std::memcpy(&r, &k.radius, sizeof r);
+        std::size_t h = static_cast<std::uint32_t>(k.x) * 73856093u ^ static_cast<std::uint32_t>(k.z) * 19349663u;
+        h ^= (static_cast<std::size_t>(y) * 83492791u) ^ (static_cast<std::size_t>(r) << 7) ^ k.mask;
+        return h;
+    }
+};
+
+struct FanCells {
+    std::uint64_t version = 0;
+    bool valid = false;
+    std::unordered_map<CellKey, std::vector<CellShape>, CellKeyHash> cells;
+    std::vector<Collider*> found;
+};
+
+CellShape MakeCellShape(Collider* c) {
+    CellShape s;
+    s.collider = c;
+    const Transform& t = c->GetTransform();
+    // The same world placement as the physics world's own proxies.
+    s.center = t.TransformPoint(c->center.Get());
+    const Vec3 scale = glm::abs(t.LossyScale());
+    if (c->Shape() == ColliderShape::Box) {
+        const auto& box = static_cast<const BoxCollider&>(*c);
+        s.half = glm::abs(scale * box.size.Get()) * 0.5f;
+        const glm::mat3 m = glm::mat3_cast(t.Rotation());
+        for (int k = 0; k < 3; ++k) {
+            s.axis[k] = glm::normalize(m[k]);
+            s.extent += glm::abs(s.axis[k]) * s.half[k];
+        }
+        // Corners whose x-z hull holds the shape's footprint: the box's eight.
+        for (int k = 0; k < 8; ++k) {
+            s.corners[s.cornerCount++] = s.center + s.axis[0] * (k & 1 ? s.half[0] : -s.half[0]) +
+                                         s.axis[1] * (k & 2 ? s.half[1] : -s.half[1]) +
+                                         s.axis[2] * (k & 4 ? s.half[2] : -s.half[2]);
+        }
+    } else {
+        const auto& sphere = static_cast<const SphereCollider&>(*c);
+        s.box = false;
+        const float r = std::fabs(sphere.radius.Get()) * std::max({scale.x, scale.y, scale.z});
+        s.half = Vec3(r);
+        s.extent = Vec3(r);
+        // The square around the sphere.
+        for (int k = 0; k < 4; ++k)
+            s.corners[s.cornerCount++] = s.center + Vec3(k & 1 ? r : -r, 0.0f, k & 2 ? r : -r);
+    }
+    return s;
+}
+
+// The cell's shapes for rays of up to `radius` from `origin` on `mask`.
+const std::vector<CellShape>& CellShapes(PhysicsWorld& world, const Vec3& origin, float radius,
+                                         LayerMask mask) {
+    std::shared_ptr<void>& slot = world.FanCells();
+    if (!slot) slot = std::make_shared<FanCells>();
+    FanCells& cache = *static_cast<FanCells*>(slot.get());
+    const std::uint64_t version = world.LayerVersion(mask);
+    if (!cache.valid || cache.version != version) {
+        cache.cells.clear();
+        cache.version = version;
+        cache.valid = true;
+    }
+    const CellKey key{static_cast<int>(std::floor(origin.x / kCellSide)),
+                      static_cast<int>(std::floor(origin.z / kCellSide)), origin.y, radius,
+                      mask.bits};
+    auto [it, made] = cache.cells.try_emplace(key);
+    if (made) {
+        const Vec3 centre((static_cast<float>(key.x) + 0.5f) * kCellSide, origin.y,
+                          (static_cast<float>(key.z) + 0.5f) * kCellSide);
+        // A hair wider, so rounding in the overlap test cannot drop a shape that a
+        // full-length ray just touches.
+        const float reach = std::max(radius, 0.0f) * 1.0001f + 1e-3f + kCellHalfDiagonal * kCellSide;
+        world.OverlapSphere(centre, reach, mask, cache.found, /*includeTriggers=*/false);
+        it->second.reserve(cache.found.size());
+        for (Collider* c : cache.found) it->second.push_back(MakeCellShape(c));
+        // The query may have brought moved colliders up to date, which counts as a change.
+        cache.version = world.LayerVersion(mask);
+    }
+    return it->second;
+}
+
 }  // namespace
 
 void RayFan::Begin(PhysicsWorld& world, const Vec3& origin, float radius, LayerMask mask,
@@ -91,55 +205,28 @@ void RayFan::Begin(PhysicsWorld& world, const Vec3& origin, float radius, LayerM
         }
     }
 
-    // The shapes a ray can meet lie in the sphere of the reach. A narrow wedge of flat rays
-    // fits in a smaller circle: the one through the origin and the two ends of its arc,
-    // centred on its axis at reach / (2 cos half-angle), which holds the whole arc. Rays that
-    // leave the plane are then handed to the world's ray cast.
-    Vec3 centre = origin;
-    float gather = std::max(radius, 0.0f);
+    // The shapes a ray can meet lie in the sphere of the reach, which the cell's shapes hold.
+    const std::vector<CellShape>& gathered = CellShapes(world, origin, radius, mask);
     _flatOnly = false;
     if (wedge) {
+        // Up to about 110 degrees, only flat rays are answered from the bins: rays that leave
+        // the plane are handed to the world's ray cast.
         const Vec2 a = glm::normalize(edgeFrom);
         const Vec2 b = glm::normalize(edgeTo);
         const Vec2 axis = glm::normalize(a + b);
-        const float cosHalf = glm::dot(axis, a);
-        if (cosHalf > 0.55f) {
-            _flatOnly = true;
-            gather = gather / (2.0f * cosHalf);
-            centre = origin + Vec3(axis.x, 0.0f, axis.y) * gather;
-        }
+        _flatOnly = glm::dot(axis, a) > 0.55f;
     }
-    // A hair wider, so rounding in the overlap test cannot drop a shape that a full-length
-    // ray just touches.
-    world.OverlapSphere(centre, gather * 1.0001f + 1e-4f, mask, _found, /*includeTriggers=*/false);
 
-
-
-    for (int i = 0; i < static_cast<int>(_found.size()); ++i) {
-        Collider* c = _found[i];
-        const Transform& t = c->GetTransform();
+    for (int i = 0; i < static_cast<int>(gathered.size()); ++i) {
+        const CellShape& cell = gathered[i];
         Shape s;
-        s.collider = c;
+        s.collider = cell.collider;
         s.order = i;
-        // The same world placement as the physics world's own proxies.
-        s.center = t.TransformPoint(c->center.Get());
-        const Vec3 scale = glm::abs(t.LossyScale());
-        Vec3 extent(0.0f);
-        if (c->Shape() == ColliderShape::Box) {
-            const auto& box = static_cast<const BoxCollider&>(*c);
-            s.half = glm::abs(scale * box.size.Get()) * 0.5f;
-            const glm::mat3 m = glm::mat3_cast(t.Rotation());
-            for (int k = 0; k < 3; ++k) {
-                s.axis[k] = glm::normalize(m[k]);
-                extent += glm::abs(s.axis[k]) * s.half[k];
-            }
-        } else {
-            const auto& sphere = static_cast<const SphereCollider&>(*c);
-            s.box = false;
-            const float r = std::fabs(sphere.radius.Get()) * std::max({scale.x, scale.y, scale.z});
-            s.half = Vec3(r);
-            extent = Vec3(r);
-        }
+        s.center = cell.center;
+        s.half = cell.half;
+        s.box = cell.box;
+        for (int k = 0; k < 3; ++k) s.axis[k] = cell.axis[k];
+        const Vec3 extent = cell.extent;
         if (wedge) {
             // Signed distances (times the edge's length) of the centre from the wedge's edges,
             // positive on the clockwise side.
@@ -150,21 +237,8 @@ void RayFan::Begin(PhysicsWorld& world, const Vec3& origin, float radius, LayerM
             const float sideTo = edgeTo.y * cx - edgeTo.x * cz;
             if (sideFrom < -circle * glm::length(edgeFrom) || sideTo > circle * glm::length(edgeTo)) continue;
         }
-        // Corners whose x-z hull holds the shape's footprint: the box's eight, or the square
-        // around the sphere.
-        Vec3 corners[8];
-        int cornerCount = 0;
-        if (s.box) {
-            for (int k = 0; k < 8; ++k) {
-                corners[cornerCount++] = s.center + s.axis[0] * (k & 1 ? s.half[0] : -s.half[0]) +
-                                         s.axis[1] * (k & 2 ? s.half[1] : -s.half[1]) +
-                                         s.axis[2] * (k & 4 ? s.half[2] : -s.half[2]);
-            }
-        } else {
-            const float r = s.half.x;
-            for (int k = 0; k < 4; ++k)
-                corners[cornerCount++] = s.center + Vec3(k & 1 ? r : -r, 0.0f, k & 2 ? r : -r);
-        }
+        const Vec3* corners = cell.corners;
+        const int cornerCount = cell.cornerCount;
         // The bearings the hull covers: the circle less its widest gap between corners. A gap
         // wider than half a turn means the origin lies outside the hull.
         float p[8];

@@ -8,7 +8,9 @@
 //
 // Valid until anything moves: Begin again after colliders or the origin changed. A ray longer
 // than the radius is handed to PhysicsWorld::Raycast. Buffers are reused: once they have grown,
-// neither Begin nor Cast allocates.
+// neither Begin nor Cast allocates. Begin takes the colliders from those the world keeps per
+// floor cell of the origin (gathered once per cell, reach and mask, and gathered again after
+// anything on the mask changed), so a fan over static walls makes no overlap query.
 #include <utility>
 #include <vector>
 
@@ -59,7 +61,6 @@ private:
     float _radius = 0.0f;
     LayerMask _mask;
     bool _flatOnly = false;  // a narrow window: only horizontal rays are answered from the bins
-    std::vector<Collider*> _found;
     std::vector<Shape> _shapes;       // in registration order
     std::vector<std::pair<float, int>> _byNearest;  // (nearest, shape index), ascending
     std::vector<int> _everywhere;     // shapes around the origin itself, by `nearest`

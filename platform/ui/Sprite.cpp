@@ -59,6 +59,11 @@ bool IsContainedRelativePath(const std::filesystem::path& path) {
 
 }  // namespace
 
+namespace {
+// Draws the shape's pixels (MakeShapeSprite keeps what it drew).
+std::shared_ptr<Sprite> DrawShapeSprite(const SpriteShapeParams& params);
+}  // namespace
+
 Vec4 Sprite::PixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Vec4(0.0f);
     const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
@@ -66,6 +71,28 @@ Vec4 Sprite::PixelAt(int x, int y) const {
 }
 
 std::shared_ptr<Sprite> MakeShapeSprite(const SpriteShapeParams& params) {
+    // Every load of a level asks for the same few shapes: each is drawn once per process and
+    // handed out as a copy (the caller may still set its border).
+    struct Drawn {
+        SpriteShapeParams params;
+        Sprite sprite;
+    };
+    static std::vector<Drawn> drawn;
+    constexpr std::size_t kMaxDrawn = 64;
+    for (const Drawn& d : drawn) {
+        if (d.params.shape == params.shape && d.params.width == params.width &&
+            d.params.height == params.height && d.params.radius == params.radius &&
+            d.params.thickness == params.thickness)
+            return std::make_shared<Sprite>(d.sprite);
+    }
+    auto sprite = DrawShapeSprite(params);
+    if (drawn.size() >= kMaxDrawn) drawn.clear();
+    drawn.push_back({params, *sprite});
+    return sprite;
+}
+
+namespace {
+std::shared_ptr<Sprite> DrawShapeSprite(const SpriteShapeParams& params) {
     auto sprite = std::make_shared<Sprite>();
     const int w = std::clamp(params.width, 1, Sprite::kMaxSpritePixels);
     const int h = std::clamp(params.height, 1, Sprite::kMaxSpritePixels);
@@ -120,6 +147,7 @@ std::shared_ptr<Sprite> MakeShapeSprite(const SpriteShapeParams& params) {
     }
     return sprite;
 }
+}  // namespace
 
 std::shared_ptr<Sprite> ParseSprite(const json& value, const std::string& jsonPath, Faults& faults,
                                     const std::string& dataFolder) {

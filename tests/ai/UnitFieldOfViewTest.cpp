@@ -3,6 +3,7 @@
 // fan when nothing is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -326,6 +327,73 @@ TEST(UnitFieldOfView, ABookThatOutlivesItsGhostNoLongerCallsIt) {
     v.Frame();  // frees the ghost
     v.book->OnBookDissapearing.Raise(*v.book);
     EXPECT_EQ(v.book->OnBookDissapearing.SubscriberCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The fan is built again only when what it shows can have changed; a change of the ghost's
+// place or heading, or of the walls, shows at the next pass.
+TEST(UnitFieldOfView, TheFanFollowsAMoveATurnAndAChangedWallAtTheNextPass) {
+    ViewScene v;
+    platform::SceneObject& wall = v.AddWall({0.0f, 0.5f, 2.0f}, {3.0f, 1.0f, 0.1f});
+    v.Frame();
+    const std::vector<Vec3> first = v.fow->ViewPoints();
+    v.Frame();
+    EXPECT_EQ(v.fow->ViewPoints(), first) << "nothing changed";
+
+    auto reachAhead = [&] {
+        const Vec3 at = v.ghost->GetTransform().Position();
+        float reach = 0.0f;
+        for (const Vec3& p : v.fow->ViewPoints())
+            if (std::fabs(p.x - at.x) < 0.05f && p.z > at.z) reach = std::max(reach, p.z - at.z);
+        return reach;
+    };
+    EXPECT_NEAR(reachAhead(), 1.95f, 1e-3f);
+    wall.GetTransform().SetPosition({0.0f, 0.5f, 3.0f});
+    v.Frame();
+    EXPECT_NEAR(reachAhead(), 2.95f, 1e-3f) << "the wall moved away";
+    wall.SetActive(false);
+    v.Frame();
+    EXPECT_NEAR(reachAhead(), 6.0f, 1e-3f) << "the wall went: the full range";
+    v.ghost->GetTransform().SetPosition({0.2f, 0.4f, 0.1f});
+    v.Frame();
+    EXPECT_NEAR(v.fow->ViewPoints().front().y, 0.4f, 1e-5f);
+    EXPECT_NEAR(reachAhead(), 6.0f, 1e-3f);
+    const Vec3 before = v.fow->ViewPoints().front();
+    v.ghost->GetTransform().SetEulerAngles({0.0f, 90.0f, 0.0f});
+    v.Frame();
+    EXPECT_GT(glm::length(v.fow->ViewPoints().front() - before), 1.0f) << "the ghost turned";
+}
+
+}  // namespace
+
+namespace {
+
+// A report read at the end of a run that drew nothing gets the fan the latest pass would have
+// drawn, from where the ghost stood then, even if it moved (or was put away) afterwards.
+TEST(UnitFieldOfView, ARunReadAtTheEndGetsTheFanOfItsLatestPass) {
+    ViewScene drawn;
+    drawn.AddWall({0.0f, 0.5f, 2.0f}, {3.0f, 1.0f, 0.1f});
+    drawn.Frame();
+
+    ViewScene read;
+    read.scene.SetService(std::make_shared<platform::ScreenOutput>(false, true));
+    read.AddWall({0.0f, 0.5f, 2.0f}, {3.0f, 1.0f, 0.1f});
+    read.Frame();
+    EXPECT_EQ(read.fow->FanVertexCount(), 0) << "nothing is built while the frames run";
+    read.ghost->GetTransform().SetPosition({3.0f, 0.4f, -2.0f});  // after the latest pass
+    read.ghost->SetActive(false);
+    read.fow->BuildLastFan();
+    EXPECT_EQ(read.fow->ViewPoints(), drawn.fow->ViewPoints());
+    EXPECT_EQ(read.fow->FanVertexCount(), drawn.fow->FanVertexCount());
+
+    ViewScene headless;
+    headless.scene.SetService(std::make_shared<platform::ScreenOutput>(false));
+    headless.Frame();
+    headless.fow->BuildLastFan();
+    EXPECT_EQ(headless.fow->FanVertexCount(), 0) << "nobody reads this screen";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Probe.h"
+#include "platform/core/ComponentList.h"
 #include "platform/core/Ref.h"
 
 using namespace platform;
@@ -258,3 +259,38 @@ TEST(Cloning, CloneUnderItsOwnSourceCopiesTheSourceOnlyOnce) {
     EXPECT_EQ(clone.GetTransform().Child(0).ChildCount(), 0u);
     EXPECT_EQ(child.GetTransform().ChildCount(), 1u);
 }
+
+namespace {
+
+struct Listed : Component {};
+
+// A list kept between calls answers what a fresh scene walk does after every kind of change.
+TEST(ComponentList, AnswersAsAFreshWalkAfterClonesDestructionReparentingAndActivation) {
+    Scene scene;
+    SceneObject& a = scene.CreateObject("a");
+    a.AddComponent<Listed>();
+    SceneObject& b = scene.CreateObject("b");
+    b.AddComponent<Listed>();
+    ComponentList<Listed> list;
+    auto same = [&](const char* after) {
+        SCOPED_TRACE(after);
+        EXPECT_EQ(list.All(scene), scene.FindComponents<Listed>(true));
+        EXPECT_EQ(list.Active(scene), scene.FindComponents<Listed>());
+    };
+    same("the start");
+    SceneObject& clone = scene.Instantiate(a, &b.GetTransform());
+    same("a clone under b");
+    b.SetActive(false);
+    same("b and its clone deactivated");
+    a.GetTransform().SetParent(&clone.GetTransform());
+    same("a moved under the clone");
+    b.AddComponent<Listed>();
+    same("a second component on b");
+    b.SetActive(true);
+    scene.Destroy(clone);
+    same("the clone and a destroyed");
+    scene.Frame(0.02f);  // frees them
+    same("the destroyed freed");
+}
+
+}  // namespace

@@ -570,6 +570,22 @@ TEST(SceneOverrides, ApplyToEveryComponentOfTheTypeOrToOneObject) {
     }
 }
 
+// The loader keeps the document of the text it read last: a load of the same text without the
+// overrides of the one before, after a refused one too, sees the file's own values.
+TEST(SceneOverrides, AnotherLoadOfTheSameTextSeesNoneOfTheLastLoadsOverrides) {
+    const LoadOptions added{{{"one", "Settings", "_label", "\"added\""}, {"", "Settings", "_height", "7"}}};
+    const LoadOptions refused{{{"", "Settings", "_height", "8"}, {"", "Settings", "_height", "99"}}};
+    for (const LoadOptions* before : {&added, &refused}) {
+        Fixture first;
+        EXPECT_EQ(first.Load(kTwoSettings, *before), before == &added);
+        Fixture again;
+        ASSERT_TRUE(again.Load(kTwoSettings, {})) << again.faults.Format();
+        EXPECT_EQ(HeightOf(again.scene, "one"), 5);
+        EXPECT_EQ(HeightOf(again.scene, "two"), 6);
+        EXPECT_EQ(again.scene.FindById("one")->GetComponent<Settings>()->label, "none");
+    }
+}
+
 TEST(SceneOverrides, RefusedOverridesAreFaultsNamingTheOverride) {
     struct Case {
         const char* name;

@@ -129,7 +129,7 @@ void ExpectSameAsFindPath(const NavigationWorld& world, const Vec3& from, double
 
 const Vec3 kStarts[] = {{0, 0, 0}, {12, 0, 12}, {23, 0, 3}, {7.3f, 0, 19.6f}, {16.5f, 0, 8.5f}};
 
-TEST(NavPathSourceTest, AnswersEveryGoalOfAPerfectMazeAsAFreshPathWouldMostlyFromOneSearch) {
+TEST(NavPathSourceTest, AnswersEveryGoalOfAPerfectMazeAsAFreshPathWouldFromOneSearch) {
     Scene scene;
     NavigationWorld& world = scene.Service<NavigationWorld>();
     const Maze maze(7, 0, {});
@@ -137,12 +137,11 @@ TEST(NavPathSourceTest, AnswersEveryGoalOfAPerfectMazeAsAFreshPathWouldMostlyFro
     for (const Vec3& from : kStarts) {
         double own = 1.0;
         ExpectSameAsFindPath(world, from, own);
-        // Small cycles of polygons at the junctions send a few goals to a search of their own.
-        EXPECT_LT(own, 0.5) << "from (" << from.x << ", " << from.z << ")";
+        EXPECT_EQ(own, 0.0) << "from (" << from.x << ", " << from.z << ")";
     }
 }
 
-TEST(NavPathSourceTest, AnswersAMazeWithLoopsAndASealedCellAsAFreshPathWould) {
+TEST(NavPathSourceTest, AnswersAMazeWithLoopsAndASealedCellAsAFreshPathWouldFromOneSearch) {
     Scene scene;
     NavigationWorld& world = scene.Service<NavigationWorld>();
     const Maze maze(11, 40, {{5, 5}, {20, 14}});
@@ -153,10 +152,12 @@ TEST(NavPathSourceTest, AnswersAMazeWithLoopsAndASealedCellAsAFreshPathWould) {
         ExpectSameAsFindPath(world, from, share);
         own += share;
     }
-    EXPECT_GT(own, 0.0);  // loops and the sealed cells: corridors that are not the only one
+    // Goals with more than one corridor (the loops) and none (the sealed cells) included.
+    EXPECT_EQ(own, 0.0);
     // From inside a sealed cell every other goal is partial.
     double share = 0.0;
     ExpectSameAsFindPath(world, Vec3(5, 0, 5), share);
+    EXPECT_EQ(share, 0.0);
 }
 
 TEST(NavPathSourceTest, FollowsARebakeAndAnswersNoPathWithoutAMeshOrOffIt) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "platform/core/Scene.h"
@@ -95,6 +96,60 @@ TEST(RayFan, ShapesAroundTheOriginAreHitInEveryDirection) {
         const float a = yaw * 3.14159265f / 180.0f;
         ASSERT_TRUE(fan.Cast({std::sin(a), 0.0f, std::cos(a)}, 3.0f, &hit)) << yaw;
         EXPECT_EQ(hit.distance, 0.0f) << "a ray starting inside hits at once";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The walls a fan keeps per floor cell follow every change of the colliders on its mask: a
+// fan begun again where another stood, after a wall moved, went or came, answers as the
+// world's ray cast does.
+TEST(RayFan, AFanBegunAgainAfterTheWallsChangedSeesTheChange) {
+    Scene scene;
+    auto addWall = [&](Vec3 at) -> SceneObject& {
+        SceneObject& o = scene.CreateObject("wall");
+        o.SetLayer(1);
+        o.GetTransform().SetPosition(at);
+        o.AddComponent<BoxCollider>().size = {1.1f, 1.0f, 0.1f};
+        return o;
+    };
+    SceneObject& ahead = addWall({0.3f, 0.5f, 2.0f});
+    addWall({0.3f, 0.5f, -3.0f});
+    scene.Frame(0.02f);
+    PhysicsWorld& world = scene.Service<PhysicsWorld>();
+    const LayerMask mask{1u << 1};
+    RayFan fan;
+    SceneObject* added = nullptr;
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing changed, another origin in the same cell", [] {}},
+        {"the wall ahead moved closer", [&] { ahead.GetTransform().SetPosition({0.3f, 0.5f, 1.0f}); }},
+        {"the wall ahead went", [&] { ahead.SetActive(false); }},
+        {"a wall came", [&] { added = &addWall({0.4f, 0.5f, 0.8f}); }},
+        {"the new wall grew", [&] { added->GetComponent<BoxCollider>()->size = {3.0f, 1.0f, 0.5f}; }},
+    };
+    float x = 0.1f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const Vec3 origin(x, 0.5f, 0.2f);
+        x += 0.15f;
+        fan.Begin(world, origin, 4.0f, mask);
+        for (int r = 0; r < 72; ++r) {
+            const float yaw = static_cast<float>(r) * 5.0f * 3.14159265f / 180.0f;
+            const Vec3 dir(std::sin(yaw), 0.0f, std::cos(yaw));
+            RaycastHit expected, got;
+            const bool want = world.Raycast(origin, dir, 4.0f, mask, &expected);
+            ASSERT_EQ(fan.Cast(dir, 4.0f, &got), want) << "ray " << r;
+            if (want) {
+                EXPECT_FLOAT_EQ(got.distance, expected.distance) << "ray " << r;
+            }
+        }
     }
 }
 
