@@ -19,11 +19,13 @@
 #include "platform/app/HeadlessDriver.h"
 #include "platform/input/Pointer.h"
 #include "platform/navigation/NavSurface.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/RunWindowed.h"
 #include "platform/render/Window.h"
 #include "platform/store/Prefs.h"
 #include "platform/tuning/DebugOverlay.h"
 #include "platform/tuning/TuningPanel.h"
+#include "settings/DisplaySettings.h"
 #include "screens/UIMoveHandler.h"
 
 namespace app {
@@ -301,6 +303,9 @@ int Game::RunWindowed() {
     };
     platform::TuningPanel panel(std::move(tuning));
     panel.Attach(windowed);
+
+    // The player's shadows choice is asked at every drawn frame, so a change shows at once.
+    _scene->Service<platform::Renderer>().SetShadowsSetting([] { return game::DisplaySettings::Shadows(); });
 
     int status = platform::RunWindowed(*_scene, windowed);
     if (status == platform::kWindowedNoDisplay) {

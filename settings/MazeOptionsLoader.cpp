@@ -1,5 +1,7 @@
 #include "settings/MazeOptionsLoader.h"
 
+#include "settings/LevelBand.h"
+
 #include "settings/SavePrefs.h"
 
 namespace game {
@@ -19,6 +21,7 @@ void MazeOptionsLoader::DeclareFields(platform::FieldVisitor& v) {
 }
 
 void MazeOptionsLoader::OnCreate() {
+    ApplyLevelBand(*this);
     MazeOptions::MazeWidth = _mazeWidth;
     MazeOptions::MazeHeight = _mazeHeight;
     MazeOptions::AdditionalWallsToDestroy = _additionalWallsToDestroy;
