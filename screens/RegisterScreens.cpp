@@ -4,6 +4,7 @@
 #include "screens/AnalyticsStarter.h"
 #include "screens/ButtonClickEffect.h"
 #include "screens/DefeatMenu.h"
+#include "screens/LevelChooser.h"
 #include "screens/LevelNumber.h"
 #include "screens/LoadLevelButton.h"
 #include "screens/PauseMenu.h"
@@ -29,6 +30,8 @@ void RegisterScreens(platform::ComponentRegistry& registry) {
     registry.Register<ButtonClickEffect>("ButtonClickEffect");
     registry.Register<ExitButton>("ExitButton");
     registry.Register<AnalyticsStarter>("AnalyticsStarter");
+    registry.Register<LevelChooser>("LevelChooser");
+    registry.Register<LevelChooserButton>("LevelChooserButton");
     registry.AddValueCheck("VictoryMenu", [](const platform::Component& values, auto& problems) {
         if (!static_cast<const VictoryMenu&>(values).GhostsListed()) {
             problems.push_back({"_ghosts", "[]", "at least one ghost: a level nobody can win is refused"});

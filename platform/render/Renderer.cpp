@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -78,12 +79,13 @@ void main() {
 }
 )";
 
-// Four filtered taps of the shadow map (each a 2 x 2 comparison) give the soft edge. The fog
-// is taken per fragment: the ground is one large quad whose corners are all in the fog.
+// Two filtered taps of the shadow map (each a 2 x 2 comparison) give the soft edge. The fog
+// is taken per fragment: the ground is one large quad whose corners are all in the fog. The
+// shadow lookups are compiled in only for frames with shadows (WITH_SHADOWS): software
+// renderers pay for them on every fragment even behind a branch.
 constexpr const char* kFragmentShader = R"(uniform highp sampler2DShadow uShadowMap;
 uniform vec3 uEye;
 uniform vec2 uFog;
-uniform int uShadows;
 uniform float uShadowTexel;
 uniform vec3 uFogColour;
 in vec3 vBase;
@@ -94,14 +96,13 @@ in vec3 vWorld;
 out vec4 fragColour;
 void main() {
     float lit = 1.0;
-    if (uShadows != 0 && vShadow.x > 0.0 && vShadow.x < 1.0 && vShadow.y > 0.0 && vShadow.y < 1.0 &&
+#ifdef WITH_SHADOWS
+    if (vShadow.x > 0.0 && vShadow.x < 1.0 && vShadow.y > 0.0 && vShadow.y < 1.0 &&
         vShadow.z < 1.0) {
-        float o = uShadowTexel;
-        lit = 0.25 * (texture(uShadowMap, vShadow + vec3(-o, -o, 0.0)) +
-                      texture(uShadowMap, vShadow + vec3(o, -o, 0.0)) +
-                      texture(uShadowMap, vShadow + vec3(-o, o, 0.0)) +
-                      texture(uShadowMap, vShadow + vec3(o, o, 0.0)));
+        float o = 0.75 * uShadowTexel;
+        lit = 0.5 * (texture(uShadowMap, vShadow + vec3(-o, -o, 0.0)) + texture(uShadowMap, vShadow + vec3(o, o, 0.0)));
     }
+#endif
     vec3 rgb = min(vBase + vDirect * lit, vec3(1.0));
     float fog = clamp((distance(vWorld, uEye) - uFog.x) * uFog.y, 0.0, 1.0);
     fragColour = vec4(mix(rgb, uFogColour, fog), vAlpha);
@@ -124,7 +125,7 @@ constexpr const char* kShadowFragmentShader = R"(void main() {}
 )";
 
 // Side of the square shadow map in texels.
-constexpr int kShadowMapSize = 1024;
+constexpr int kShadowMapSize = 512;
 
 // Half extents of each built-in shape's local box (index = BuiltinMesh).
 constexpr Vec3 kShapeHalfExtent[kShapeCount] = {
@@ -277,21 +278,24 @@ struct Renderer::Impl {
     int width = 1;
     int height = 1;
     std::uint64_t frame = 0;
-    GLuint program = 0;
-    GLint uViewProjection = -1;
-    GLint uToLight = -1;
-    GLint uLightColour = -1;
-    GLint uAmbient = -1;
-    GLint uTwoSided = -1;
-    GLint uShadowMatrix = -1;
-    GLint uEye = -1;
-    GLint uSky = -1;
-    GLint uGround = -1;
-    GLint uFog = -1;
-    GLint uShadowMap = -1;
-    GLint uShadows = -1;
-    GLint uShadowTexel = -1;
-    GLint uFogColour = -1;
+    // The lit program without and with shadow lookups.
+    struct LitProgram {
+        GLuint id = 0;
+        GLint uViewProjection = -1;
+        GLint uToLight = -1;
+        GLint uLightColour = -1;
+        GLint uTwoSided = -1;
+        GLint uShadowMatrix = -1;
+        GLint uEye = -1;
+        GLint uSky = -1;
+        GLint uGround = -1;
+        GLint uFog = -1;
+        GLint uShadowMap = -1;
+        GLint uShadowTexel = -1;
+        GLint uFogColour = -1;
+    };
+    std::array<LitProgram, 2> lit{};
+    const LitProgram* current = nullptr;
     GLuint shadowProgram = 0;
     GLint uLightViewProjection = -1;
     GLuint shadowTexture = 0;
@@ -338,22 +342,24 @@ struct Renderer::Impl {
 
 bool Renderer::Impl::Initialise() {
     if (!particles.Initialise()) return false;
-    program = BuildGlProgram(kVertexShader, kFragmentShader, "renderer");
-    if (!program) return false;
-    uViewProjection = glGetUniformLocation(program, "uViewProjection");
-    uToLight = glGetUniformLocation(program, "uToLight");
-    uLightColour = glGetUniformLocation(program, "uLightColour");
-    uAmbient = glGetUniformLocation(program, "uAmbient");
-    uTwoSided = glGetUniformLocation(program, "uTwoSided");
-    uShadowMatrix = glGetUniformLocation(program, "uShadowMatrix");
-    uEye = glGetUniformLocation(program, "uEye");
-    uSky = glGetUniformLocation(program, "uSky");
-    uGround = glGetUniformLocation(program, "uGround");
-    uFog = glGetUniformLocation(program, "uFog");
-    uShadowMap = glGetUniformLocation(program, "uShadowMap");
-    uShadows = glGetUniformLocation(program, "uShadows");
-    uShadowTexel = glGetUniformLocation(program, "uShadowTexel");
-    uFogColour = glGetUniformLocation(program, "uFogColour");
+    for (int withShadows = 0; withShadows < 2; ++withShadows) {
+        const std::string fragment = std::string(withShadows ? "#define WITH_SHADOWS\n" : "") + kFragmentShader;
+        LitProgram& p = lit[withShadows];
+        p.id = BuildGlProgram(kVertexShader, fragment.c_str(), "renderer");
+        if (!p.id) return false;
+        p.uViewProjection = glGetUniformLocation(p.id, "uViewProjection");
+        p.uToLight = glGetUniformLocation(p.id, "uToLight");
+        p.uLightColour = glGetUniformLocation(p.id, "uLightColour");
+        p.uTwoSided = glGetUniformLocation(p.id, "uTwoSided");
+        p.uShadowMatrix = glGetUniformLocation(p.id, "uShadowMatrix");
+        p.uEye = glGetUniformLocation(p.id, "uEye");
+        p.uSky = glGetUniformLocation(p.id, "uSky");
+        p.uGround = glGetUniformLocation(p.id, "uGround");
+        p.uFog = glGetUniformLocation(p.id, "uFog");
+        p.uShadowMap = glGetUniformLocation(p.id, "uShadowMap");
+        p.uShadowTexel = glGetUniformLocation(p.id, "uShadowTexel");
+        p.uFogColour = glGetUniformLocation(p.id, "uFogColour");
+    }
     shadowProgram = BuildGlProgram(kShadowVertexShader, kShadowFragmentShader, "renderer shadows");
     if (!shadowProgram) return false;
     uLightViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
@@ -402,8 +408,11 @@ void Renderer::Impl::Release() {
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
     instanceBuffer = 0;
     instanceCapacity = 0;
-    if (program) glDeleteProgram(program);
-    program = 0;
+    for (LitProgram& p : lit) {
+        if (p.id) glDeleteProgram(p.id);
+        p = LitProgram{};
+    }
+    current = nullptr;
     if (shadowProgram) glDeleteProgram(shadowProgram);
     shadowProgram = 0;
     if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
@@ -580,11 +589,11 @@ void Renderer::Impl::DrawShape(int shape, std::size_t firstInstance, GLsizei cou
 void Renderer::Impl::DrawRuntime(const RuntimeEntry& entry, std::size_t instanceIndex) {
     // Run-time meshes come from game code with either winding: drawn and lit from both sides.
     glDisable(GL_CULL_FACE);
-    glUniform1i(uTwoSided, 1);
+    glUniform1i(current->uTwoSided, 1);
     glBindVertexArray(entry.gpu.vao);
     BindInstances(instanceBuffer, instanceIndex * sizeof(Instance));
     glDrawElementsInstanced(GL_TRIANGLES, entry.gpu.indexCount, GL_UNSIGNED_INT, nullptr, 1);
-    glUniform1i(uTwoSided, 0);
+    glUniform1i(current->uTwoSided, 0);
     glEnable(GL_CULL_FACE);
     ++stats.drawCalls;
 }
@@ -659,7 +668,9 @@ void Renderer::Impl::Render() {
         const Vec3 centre = entry ? Vec3(model * Vec4(entry->boundsCentre, 1.0f)) : Vec3(model[3]);
         const float radius = (entry ? entry->boundsRadius : kShapeRadius[shape]) * MaxScale(model);
         const bool opaqueShape = !entry && !material->transparent;
-        if (shadows && opaqueShape && SphereVisible(lightFrustum, centre, radius)) {
+        // Planes are floors: nothing lies under them to shadow.
+        if (shadows && opaqueShape && shape != static_cast<int>(BuiltinMesh::Plane) &&
+            SphereVisible(lightFrustum, centre, radius)) {
             Instance caster;
             FillInstance(caster, model, *material);
             casters[shape].push_back(caster);
@@ -728,12 +739,15 @@ void Renderer::Impl::Render() {
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     if (shadows) {
-        // Both faces go into the map (thin walls, open shapes); the offset keeps lit faces
-        // from shadowing themselves.
+        // Only the faces towards the sun go into the map (the shapes are closed), which halves
+        // the software rasteriser's work; the offset keeps lit faces from shadowing themselves.
+        // The sun's view does not mirror z, so outward faces are anticlockwise there.
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
         glViewport(0, 0, kShadowMapSize, kShadowMapSize);
         glClear(GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_CULL_FACE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(2.0f, 4.0f);
         glUseProgram(shadowProgram);
@@ -746,36 +760,37 @@ void Renderer::Impl::Render() {
         ++stats.shadowPasses;
     }
 
-    glUseProgram(program);
-    glUniformMatrix4fv(uViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3f(uEye, eye.x, eye.y, eye.z);
+    current = &lit[shadows ? 1 : 0];
+    const LitProgram& p = *current;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.uViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3f(p.uEye, eye.x, eye.y, eye.z);
     if (light) {
         Vec3 toLight = -light->Direction();
         Vec3 colour = Vec3(light->colour) * light->intensity;
         const Vec4 ground = light->groundAmbient.r < 0.0f ? light->ambient : light->groundAmbient;
-        glUniform3f(uToLight, toLight.x, toLight.y, toLight.z);
-        glUniform3f(uLightColour, colour.r, colour.g, colour.b);
-        glUniform3f(uSky, light->ambient.r, light->ambient.g, light->ambient.b);
-        glUniform3f(uGround, ground.r, ground.g, ground.b);
+        glUniform3f(p.uToLight, toLight.x, toLight.y, toLight.z);
+        glUniform3f(p.uLightColour, colour.r, colour.g, colour.b);
+        glUniform3f(p.uSky, light->ambient.r, light->ambient.g, light->ambient.b);
+        glUniform3f(p.uGround, ground.r, ground.g, ground.b);
     } else {
-        glUniform3f(uToLight, 0.0f, 1.0f, 0.0f);
-        glUniform3f(uLightColour, 0.0f, 0.0f, 0.0f);
-        glUniform3f(uSky, 1.0f, 1.0f, 1.0f);
-        glUniform3f(uGround, 1.0f, 1.0f, 1.0f);
+        glUniform3f(p.uToLight, 0.0f, 1.0f, 0.0f);
+        glUniform3f(p.uLightColour, 0.0f, 0.0f, 0.0f);
+        glUniform3f(p.uSky, 1.0f, 1.0f, 1.0f);
+        glUniform3f(p.uGround, 1.0f, 1.0f, 1.0f);
     }
     const bool fog = camera->fogEnd > camera->fogStart;
-    glUniform2f(uFog, camera->fogStart, fog ? 1.0f / (camera->fogEnd - camera->fogStart) : 0.0f);
-    glUniform3f(uFogColour, clear.r, clear.g, clear.b);
+    glUniform2f(p.uFog, camera->fogStart, fog ? 1.0f / (camera->fogEnd - camera->fogStart) : 0.0f);
+    glUniform3f(p.uFogColour, clear.r, clear.g, clear.b);
     // [-1, 1] clip space of the sun's view to [0, 1] texture and depth coordinates.
     const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
     const Mat4 shadowMatrix = toTexture * lightViewProjection;
-    glUniformMatrix4fv(uShadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    glUniform1i(uShadows, shadows ? 1 : 0);
-    glUniform1f(uShadowTexel, 1.0f / static_cast<float>(kShadowMapSize));
+    glUniformMatrix4fv(p.uShadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform1f(p.uShadowTexel, 1.0f / static_cast<float>(kShadowMapSize));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture : 0);
-    glUniform1i(uShadowMap, 0);
-    glUniform1i(uTwoSided, 0);
+    glUniform1i(p.uShadowMap, 0);
+    glUniform1i(p.uTwoSided, 0);
 
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
