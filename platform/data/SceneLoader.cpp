@@ -1111,25 +1111,26 @@ void RunValueChecks(Load& load, const ComponentRegistry& registry, const json& d
         }
         for (const auto& p : problems) load.FaultText(Child(c.path, p.field), p.field, p.value, p.expected);
     }
-    // Each band's values must pass the same rules: a fresh scratch build per band, its values
-    // written over the file's, and every problem reported at the band.
+    // Each band's values must pass the same rules: for each component a band touches, a spare
+    // of its type on the scratch scene takes the file's values, then the band's, and is checked.
+    SceneObject* spareObject = nullptr;
     for (std::size_t b = 0; b < load.Bands().size(); ++b) {
         const LevelBand& band = load.Bands()[b];
-        bool touches = false;
-        for (const FieldOverride& v : band.values)
-            for (const ComponentRegistry::ComponentCheck& rule : registry.ValueChecks())
-                touches = touches || rule.typeName == v.component;
-        if (!touches) continue;
-        Scene bandScratch;
-        bandScratch.BeginLoad();
-        Builder bandBuilder(load, registry, bandScratch);
-        bandBuilder.Build(document);
         for (const ComponentEntry& c : load.Components()) {
-            Component* values = bandBuilder.Built(c.node);
-            if (!values || ApplyBandValues(*values, band.values) == 0) continue;
+            bool checked = false;
+            for (const ComponentRegistry::ComponentCheck& rule : registry.ValueChecks())
+                checked = checked || rule.typeName == c.typeName;
+            bool touched = false;
+            for (const FieldOverride& v : band.values) touched = touched || v.component == c.typeName;
+            Component* built = checked && touched ? builder.Built(c.node) : nullptr;
+            if (!built) continue;
+            if (!spareObject) spareObject = &scratch.CreateObject("band values");
+            Component* spare = registry.Add(c.typeName, *spareObject);
+            CopyDeclaredFields(*built, *spare, {});
+            ApplyBandValues(*spare, band.values);
             std::vector<ComponentRegistry::ValueProblem> problems;
             for (const ComponentRegistry::ComponentCheck& rule : registry.ValueChecks())
-                if (rule.typeName == c.typeName) rule.check(*values, problems);
+                if (rule.typeName == c.typeName) rule.check(*spare, problems);
             const std::string at = " (in the band of levels " + std::to_string(band.firstLevel) +
                                    (band.lastLevel == INT_MAX ? " on" : " ... " + std::to_string(band.lastLevel)) + ")";
             for (const auto& p : problems)
