@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/GameProcess.h"
+#include "platform/store/Store.h"
 #include "store/TempDir.h"
 
 using nlohmann::json;
@@ -19,15 +20,23 @@ TEST(DrawnLevelRun, APillarBeforeThePlayerIsSeeThroughAndShadowsFollowTheSetting
     struct Case {
         const char* name;
         std::vector<std::string> extra;
+        int storedShadows;  // the player's "Shadows" setting; -1: never set
         int shadowPasses;
     };
     const Case cases[] = {
-        {"shadows on", {}, 1},
-        {"shadows off for the run", {"--set", "DirectionalLight.shadows=false"}, 0},
+        {"shadows on by default", {}, -1, 1},
+        {"shadows off for the run", {"--set", "DirectionalLight.shadows=false"}, -1, 0},
+        {"shadows off in the player's settings", {}, 0, 0},
+        {"shadows on in the player's settings", {}, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
+        if (c.storedShadows >= 0) {
+            auto opened = platform::Store::Open(dir / "s.db");
+            ASSERT_TRUE(opened.store) << opened.message;
+            ASSERT_TRUE(opened.store->SetInt("Shadows", c.storedShadows));
+        }
         std::vector<std::string> args = {"--frames", "30", "--dt", "0.02", "--seed", "1", "--store", dir / "s.db",
                                          "--dump", dir / "dump.json"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
