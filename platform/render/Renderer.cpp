@@ -1,3 +1,7 @@
+// The scene renderer. Sections: shaders (lit, without and with shadow lookups; the shadow
+// map's depth pass); instance layout and shape bounds; frustum, see-through and vertex-layout
+// helpers; the renderer's state, start-up and release; run-time mesh buffers; the shadow
+// target and the sun's view; one frame (collect, shadow pass, opaque, transparent, particles).
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
