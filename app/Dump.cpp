@@ -17,6 +17,7 @@
 #include "maze/MazeGenerator.h"
 #include "maze/Pillar.h"
 #include "maze/PillarsTemplateManager.h"
+#include "platform/render/Renderer.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Scene.h"
@@ -440,6 +441,12 @@ json BuildLevelDump(platform::Scene& scene) {
                        {"musicVolume", PlayerSettings::MusicVolume()},
                        {"vibration", PlayerSettings::Vibration() ? 1 : 0}};
     if (const platform::EventLog* log = scene.FindService<platform::EventLog>()) AddEvents(out, *log);
+    // What the last drawn frame held, in a windowed run.
+    if (const platform::Renderer* renderer = scene.FindService<platform::Renderer>();
+        renderer && renderer->LastFrameStats().objects > 0) {
+        const platform::Renderer::Stats& drawn = renderer->LastFrameStats();
+        out["drawn"] = {{"objects", drawn.objects}, {"seeThrough", drawn.seeThrough}, {"shadowPasses", drawn.shadowPasses}};
+    }
     return out;
 }
 

@@ -26,11 +26,13 @@
 #include "platform/core/TimeScale.h"
 #include "platform/input/Pointer.h"
 #include "platform/navigation/NavSurface.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/RunWindowed.h"
 #include "platform/render/Window.h"
 #include "platform/store/Prefs.h"
 #include "platform/tuning/DebugOverlay.h"
 #include "platform/tuning/TuningPanel.h"
+#include "settings/DisplaySettings.h"
 #include "screens/UIMoveHandler.h"
 #include "settings/AIOptions.h"
 
@@ -331,6 +333,8 @@ int Game::RunWindowed() {
         if (closing) closing(scene, window);
         if (auto* audio = scene.FindService<platform::Audio>()) audio->Close();
     };
+    // The player's shadows choice is asked at every drawn frame, so a change shows at once.
+    _scene->Service<platform::Renderer>().SetShadowsSetting([] { return game::DisplaySettings::Shadows(); });
 
     int status = platform::RunWindowed(*_scene, windowed);
     platform::Window::SetDisplayLostHandler(nullptr);

@@ -5,6 +5,7 @@
 #include "screens/AnalyticsStarter.h"
 #include "screens/ButtonClickEffect.h"
 #include "screens/DefeatMenu.h"
+#include "screens/LevelChooser.h"
 #include "screens/LevelNumber.h"
 #include "screens/LoadLevelButton.h"
 #include "screens/PauseMenu.h"
@@ -34,6 +35,8 @@ void RegisterScreens(platform::ComponentRegistry& registry) {
     registry.Register<AnalyticsStarter>("AnalyticsStarter");
     registry.Register<ProgressNotice>("ProgressNotice");
     registry.Register<SettingsMenu>("SettingsMenu");
+    registry.Register<LevelChooser>("LevelChooser");
+    registry.Register<LevelChooserButton>("LevelChooserButton");
     registry.AddValueCheck("VictoryMenu", [](const platform::Component& values, auto& problems) {
         if (!static_cast<const VictoryMenu&>(values).GhostsListed()) {
             problems.push_back({"_ghosts", "[]", "at least one ghost: a level nobody can win is refused"});

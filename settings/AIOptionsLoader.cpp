@@ -1,5 +1,7 @@
 #include "settings/AIOptionsLoader.h"
 
+#include "settings/LevelBand.h"
+
 namespace game {
 
 using platform::Heading;
@@ -47,6 +49,7 @@ void AIOptionsLoader::DeclareFields(platform::FieldVisitor& v) {
 }
 
 void AIOptionsLoader::OnCreate() {
+    ApplyLevelBand(*this);
     AIOptions::EnemyPatrolSpeed = _enemyPatrolSpeed;
     AIOptions::EnemySearchSpeed = _enemySearchSpeed;
     AIOptions::EnemyChaseSpeed = _enemyChaseSpeed;

@@ -1,5 +1,7 @@
 #include "settings/BookOptionsLoader.h"
 
+#include "settings/LevelBand.h"
+
 namespace game {
 
 using platform::Heading;
@@ -15,6 +17,7 @@ void BookOptionsLoader::DeclareFields(platform::FieldVisitor& v) {
 }
 
 void BookOptionsLoader::OnCreate() {
+    ApplyLevelBand(*this);
     BookOptions::BookIdleRotation = _bookIdleRotation;
     BookOptions::DeactivatingDuration = _deactivatingDuration;
     BookOptions::RotateAcceleration = _rotateAcceleration;

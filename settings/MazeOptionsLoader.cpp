@@ -1,6 +1,8 @@
 #include "settings/MazeOptionsLoader.h"
 
 #include "platform/core/EventLog.h"
+#include "settings/LevelBand.h"
+
 #include "settings/SavePrefs.h"
 
 namespace game {
@@ -20,6 +22,7 @@ void MazeOptionsLoader::DeclareFields(platform::FieldVisitor& v) {
 }
 
 void MazeOptionsLoader::OnCreate() {
+    ApplyLevelBand(*this);
     MazeOptions::MazeWidth = _mazeWidth;
     MazeOptions::MazeHeight = _mazeHeight;
     MazeOptions::AdditionalWallsToDestroy = _additionalWallsToDestroy;

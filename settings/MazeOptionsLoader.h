@@ -18,6 +18,8 @@ public:
 
     // True once any MazeOptionsLoader has filled the record in this process.
     static bool HasLoaded() { return _loadedOnce; }
+    // The scene's seed setting (0 plays the stored level, see SavePrefs::SetLevelSeed).
+    int SeedSetting() const { return _seedNumber; }
 
     // Limits across fields that the scene data must respect, as (field, value, expected)
     // problems: the spawn block must fit the maze and hold a neighbour cell (2 <= radius <=

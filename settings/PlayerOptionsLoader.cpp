@@ -1,5 +1,7 @@
 #include "settings/PlayerOptionsLoader.h"
 
+#include "settings/LevelBand.h"
+
 namespace game {
 
 using platform::Heading;
@@ -15,6 +17,7 @@ void PlayerOptionsLoader::DeclareFields(platform::FieldVisitor& v) {
 }
 
 void PlayerOptionsLoader::OnCreate() {
+    ApplyLevelBand(*this);
     PlayerOptions::PlayerMovementSpeed = _playerMovementSpeed;
     PlayerOptions::PlayerRotationSpeed = _playerRotationSpeed;
     PlayerOptions::PlayerMovementSpeedWithAllBooks = _playerMovementSpeedWithAllBooks;

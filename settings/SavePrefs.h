@@ -18,12 +18,14 @@ public:
     // launch of that level that stores nothing. Seeds the shared random generator.
     static void SetLevelSeed();
     // What a save did: stored it, stored nothing by the rules (a test launch, a level of 0 or
-    // less), or the store refused it (kept and tried again with the next save).
+    // less, a won replay below the level reached), or the store refused it (kept and tried
+    // again with the next save).
     enum class Saved { Stored, Skipped, Failed };
 
     // Stores SeedNumber as the level reached, unless it is 0 or less or this is a test launch.
     static Saved SaveCurrentLevel();
-    // Stores `level` as the level reached, by the same rules.
+    // Stores `level` as the level reached, by the same rules, and ends a chosen replay: a won
+    // replay whose next level is not above the level reached stores nothing.
     static Saved SaveLevel(int level);
     // Stores the wallet total, unless this is a test launch.
     static Saved SaveCoins(int coins);
@@ -35,6 +37,18 @@ public:
     static int LoadCoins();
     // The level after `level`, which stays at the largest level number instead of wrapping.
     static int NextLevel(int level);
+
+    // The level SetLevelSeed would pick for a seed setting, reading the store and writing
+    // nothing: the level bands are chosen by it before the seed is set.
+    static int LevelToPlay(int seedSetting);
+    // The level reached as stored (1 when nothing usable is stored).
+    static int LevelReached();
+
+    // Replays an earlier level on the next normal launch of a level scene: `level` in
+    // 1 ... LevelReached(); anything else (0 included) returns to the level reached. The
+    // choice lasts until the replayed level is won; the stored level never goes down.
+    static void ChooseReplay(int level);
+    static int ReplayLevel() { return _replayLevel; }
 
     static bool IsTestLaunch() { return _isTestLaunch; }
     // The level this attempt plays: SeedNumber as SetLevelSeed left it (a victory advances
@@ -50,6 +64,7 @@ private:
     static inline bool _isTestLaunch = false;
     static inline bool _isResetLaunch = false;
     static inline int _levelPlayed = 0;
+    static inline int _replayLevel = 0;  // 0: no replay chosen
     static inline const std::string _levelPrefsName = "CurrentLevel";
     static inline const std::string _coinsPrefsName = "PlayerCoins";
 };

@@ -62,6 +62,8 @@ public:
     virtual void OnEndDrag(const PointerEventData&) {}
 
     SceneObject& Object() const { return *_object; }
+    // False for a component made on its own, outside any scene object.
+    bool HasObject() const { return _object != nullptr; }
     Transform& GetTransform() const;
     Scene& GetScene() const;
     const Clock& Time() const;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -19,6 +20,7 @@
 #include "platform/data/AssetLibrary.h"
 #include "platform/core/Scene.h"
 #include "platform/data/JsonLimits.h"
+#include "platform/data/LevelBands.h"
 
 namespace platform {
 
@@ -232,7 +234,7 @@ struct ObjectKeys {
     }
     const json* operator[](Key k) const { return values[k]; }
 };
-const std::vector<std::string_view> kTopKeys = {"layers", "assets", "objects", "templates"};
+const std::vector<std::string_view> kTopKeys = {"layers", "assets", "objects", "templates", "levelBands"};
 
 class Load {
 public:
@@ -331,6 +333,16 @@ public:
                 for (std::size_t i = 0; i < it->size(); ++i)
                     visit(visit, (*it)[i], Child(std::string("/") + list, i));
             }
+            // An override is the designer's word for this run: it wins over the level bands too.
+            if (auto bands = document.find("levelBands"); bands != document.end() && bands->is_array())
+                for (json& band : *bands) {
+                    if (!band.is_object()) continue;
+                    auto set = band.find("set");
+                    if (set == band.end() || !set->is_object()) continue;
+                    auto values = set->find(o.component);
+                    if (values == set->end() || !values->is_object() || !values->contains(o.field)) continue;
+                    (*values)[o.field] = value;
+                }
             if (matches == 0) {
                 if (o.objectId.empty())
                     refuse("component", Quoted(o.component),
@@ -348,7 +360,7 @@ public:
         for (const auto& [key, value] : document.items()) {
             if (std::find(kTopKeys.begin(), kTopKeys.end(), key) == kTopKeys.end())
                 Fault(Child("", key), key, value,
-                      "one of the keys \"layers\", \"assets\", \"objects\", \"templates\"");
+                      "one of the keys \"layers\", \"assets\", \"objects\", \"templates\", \"levelBands\"");
         }
     }
 
@@ -590,6 +602,12 @@ public:
 
     void ValidateComponents();
     void CheckNeededReferences();
+    void ReadLevelBands(const json& document);
+    const std::vector<LevelBand>& Bands() const { return _bands; }
+    // The JSON path of band `index`'s values for `type`.
+    static std::string BandPath(std::size_t index, const std::string& type) {
+        return Child(Child(Child("/levelBands", index), "set"), type);
+    }
 
     const ObjectEntry* FindId(const std::string& id) const {
         auto it = _ids.find(id);
@@ -636,6 +654,7 @@ private:
     std::vector<ComponentEntry> _components;
     std::set<std::string, std::less<>> _sceneTypes;  // types on non-template objects
     std::map<std::string, std::map<std::string, std::shared_ptr<void>>> _assets;
+    std::vector<LevelBand> _bands;
 };
 
 // Checks one component's values against its declared fields. It visits the type's
@@ -922,6 +941,108 @@ void Load::CheckNeededReferences() {
     }
 }
 
+// Which declared fields a level band may set: tuning values (switches, numbers, choices).
+class TunableFields final : public FieldVisitor {
+public:
+    std::vector<std::string_view> names;
+    void Visit(const FieldInfo& info, bool&) override { names.push_back(info.name); }
+    void Visit(const FieldInfo& info, int&) override { names.push_back(info.name); }
+    void Visit(const FieldInfo& info, float&) override { names.push_back(info.name); }
+    void VisitEnum(const FieldInfo& info, int&) override { names.push_back(info.name); }
+    void Visit(const FieldInfo&, std::string&) override {}
+    void Visit(const FieldInfo&, Vec2&) override {}
+    void Visit(const FieldInfo&, Vec3&) override {}
+    void Visit(const FieldInfo&, Vec4&) override {}
+    void Visit(const FieldInfo&, std::vector<float>&) override {}
+    void Visit(const FieldInfo&, std::vector<Vec3>&) override {}
+    void Visit(const FieldInfo&, LayerMask&) override {}
+    void Visit(const FieldInfo&, RefBase&) override {}
+    void Visit(const FieldInfo&, RefListBase&) override {}
+    void Visit(const FieldInfo&, AssetRefBase&) override {}
+};
+
+void Load::ReadLevelBands(const json& document) {
+    auto it = document.find("levelBands");
+    if (it == document.end()) return;
+    if (!it->is_array()) {
+        Fault("/levelBands", "levelBands", *it, "an array of level bands");
+        return;
+    }
+    auto level = [](const json& v) {
+        return IsWholeInt(v) && v.get<double>() >= 1 && v.get<double>() <= INT_MAX;
+    };
+    long long previousLast = 0;  // bands go up in level order without overlapping
+    for (std::size_t i = 0; i < it->size(); ++i) {
+        const json& band = (*it)[i];
+        const std::string path = Child("/levelBands", i);
+        if (!band.is_object()) {
+            Fault(path, "levelBands", band, "an object with \"firstLevel\", \"lastLevel\" and \"set\"");
+            continue;
+        }
+        for (const auto& [key, value] : band.items())
+            if (key != "firstLevel" && key != "lastLevel" && key != "set")
+                Fault(Child(path, key), key, value, "one of the keys \"firstLevel\", \"lastLevel\", \"set\"");
+        LevelBand parsed;
+        auto first = band.find("firstLevel");
+        if (first == band.end() || !level(*first)) {
+            FaultText(Child(path, "firstLevel"), "firstLevel",
+                      first == band.end() ? "" : ValueText(*first), "a whole level number of 1 or more");
+            continue;
+        }
+        parsed.firstLevel = static_cast<int>(first->get<double>());
+        if (parsed.firstLevel <= previousLast) {
+            Fault(Child(path, "firstLevel"), "firstLevel", *first,
+                  "a level after the band before ends (" + std::to_string(previousLast) + ")");
+            continue;
+        }
+        if (auto last = band.find("lastLevel"); last != band.end()) {
+            if (!level(*last) || last->get<double>() < parsed.firstLevel) {
+                Fault(Child(path, "lastLevel"), "lastLevel", *last,
+                      "a whole level number of at least firstLevel (" + std::to_string(parsed.firstLevel) + ")");
+                continue;
+            }
+            parsed.lastLevel = static_cast<int>(last->get<double>());
+        } else if (i + 1 != it->size()) {
+            FaultText(Child(path, "lastLevel"), "lastLevel", "",
+                      "a last level (only the last band may run on to every later level)");
+            continue;
+        }
+        previousLast = parsed.lastLevel;
+        auto set = band.find("set");
+        if (set == band.end() || !set->is_object()) {
+            FaultText(Child(path, "set"), "set", set == band.end() ? "" : ValueText(*set),
+                      "an object of component types, each with its fields' values");
+            continue;
+        }
+        for (const auto& [type, values] : set->items()) {
+            const std::string typePath = BandPath(i, type);
+            Component* prototype = _registry.Prototype(type);
+            if (!prototype) {
+                FaultText(typePath, type, "", "a registered component type");
+                continue;
+            }
+            if (!values.is_object()) {
+                Fault(typePath, type, values, "an object of field values");
+                continue;
+            }
+            // The same checks as the field in an object: kind, tuning range, enum names.
+            FieldChecker checker(*this, values, typePath);
+            prototype->DeclareFields(checker);
+            TunableFields tunable;
+            prototype->DeclareFields(tunable);
+            for (const auto& [field, value] : values.items()) {
+                if (std::find(tunable.names.begin(), tunable.names.end(), field) == tunable.names.end()) {
+                    Fault(Child(typePath, field), field, value,
+                          "a switch, number or choice field of " + type);
+                    continue;
+                }
+                parsed.values.push_back(FieldOverride{"", type, field, value.dump()});
+            }
+        }
+        _bands.push_back(std::move(parsed));
+    }
+}
+
 // Building -------------------------------------------------------------------------------------
 
 // Writes a component's values from its JSON object; runs only on validated documents.
@@ -1022,6 +1143,7 @@ public:
 
     void Build(const json& document) {
         for (const auto& [index, name] : _load.LayerDefinitions()) _scene.Layers().Define(index, name);
+        _scene.Service<LevelBands>().Set(_load.Bands());
         AssetLibrary& library = _scene.Service<AssetLibrary>();
         for (const auto& [section, assets] : _load.Assets())
             for (const auto& [name, asset] : assets) library.Set(section, name, asset);
@@ -1123,6 +1245,32 @@ void RunValueChecks(Load& load, const ComponentRegistry& registry, const json& d
         }
         for (const auto& p : problems) load.FaultText(Child(c.path, p.field), p.field, p.value, p.expected);
     }
+    // Each band's values must pass the same rules: for each component a band touches, a spare
+    // of its type on the scratch scene takes the file's values, then the band's, and is checked.
+    SceneObject* spareObject = nullptr;
+    for (std::size_t b = 0; b < load.Bands().size(); ++b) {
+        const LevelBand& band = load.Bands()[b];
+        for (const ComponentEntry& c : load.Components()) {
+            bool checked = false;
+            for (const ComponentRegistry::ComponentCheck& rule : registry.ValueChecks())
+                checked = checked || rule.typeName == c.typeName;
+            bool touched = false;
+            for (const FieldOverride& v : band.values) touched = touched || v.component == c.typeName;
+            Component* built = checked && touched ? builder.Built(c.node) : nullptr;
+            if (!built) continue;
+            if (!spareObject) spareObject = &scratch.CreateObject("band values");
+            Component* spare = registry.Add(c.typeName, *spareObject);
+            CopyDeclaredFields(*built, *spare, {});
+            ApplyBandValues(*spare, band.values);
+            std::vector<ComponentRegistry::ValueProblem> problems;
+            for (const ComponentRegistry::ComponentCheck& rule : registry.ValueChecks())
+                if (rule.typeName == c.typeName) rule.check(*spare, problems);
+            const std::string at = " (in the band of levels " + std::to_string(band.firstLevel) +
+                                   (band.lastLevel == INT_MAX ? " on" : " ... " + std::to_string(band.lastLevel)) + ")";
+            for (const auto& p : problems)
+                load.FaultText(Child(Load::BandPath(b, c.typeName), p.field), p.field, p.value, p.expected + at);
+        }
+    }
 }
 
 }  // namespace
@@ -1210,6 +1358,7 @@ bool SceneLoader::LoadText(std::string_view text, const std::string& sourceName,
     load.ReadObjectList(document, "templates", true);
     load.ValidateComponents();
     load.CheckNeededReferences();
+    load.ReadLevelBands(document);
     load.CheckRequirements();
     // Value rules read parsed fields, so they run only on a file whose fields are sound.
     if (faults.Count() == before) RunValueChecks(load, _registry, document);

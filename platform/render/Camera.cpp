@@ -1,5 +1,8 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Transform.h"
@@ -11,6 +14,20 @@ void Camera::DeclareFields(FieldVisitor& v) {
     v("nearPlane", nearPlane, kPositiveExtentRange);
     v("farPlane", farPlane, kPositiveExtentRange);
     v("clearColour", clearColour);
+    v("referenceAspect", referenceAspect, Range{0, 10});
+    v("fogStart", fogStart, kExtentRange);
+    v("fogEnd", fogEnd, kExtentRange);
+    v("seeThrough", seeThrough);
+    v("seeThroughHeight", seeThroughHeight, kCoordinateRange);
+    v("seeThroughAlpha", seeThroughAlpha, Range{0, 1});
+}
+
+float Camera::VerticalFieldOfView(float aspect) const {
+    if (referenceAspect <= 0.0f || aspect <= 0.0f) return fieldOfView;
+    // The half-width the reference screen sees, as a tangent, spans the short side here.
+    const float halfWidth = std::tan(glm::radians(fieldOfView) * 0.5f) * referenceAspect;
+    const float halfHeight = halfWidth / std::min(aspect, 1.0f);
+    return std::clamp(glm::degrees(2.0f * std::atan(halfHeight)), 1.0f, 179.0f);
 }
 
 Mat4 Camera::ViewMatrix() const {
@@ -26,8 +43,8 @@ Mat4 Camera::ViewMatrix() const {
 Mat4 Camera::DrawViewMatrix() const { return ViewMatrix() * glm::translate(Mat4(1.0f), -drawOffset); }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
-    return glm::perspective(glm::radians(fieldOfView), aspect > 0.0f ? aspect : 1.0f, nearPlane,
-                            farPlane);
+    const float a = aspect > 0.0f ? aspect : 1.0f;
+    return glm::perspective(glm::radians(VerticalFieldOfView(a)), a, nearPlane, farPlane);
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world, Vec2 screenSize) const {

@@ -8,6 +8,9 @@ void DirectionalLight::DeclareFields(FieldVisitor& v) {
     v("colour", colour);
     v("intensity", intensity);
     v("ambient", ambient);
+    v("groundAmbient", groundAmbient);
+    v("shadows", shadows);
+    v("shadowReach", shadowReach, Range{1, 100});
 }
 
 Vec3 DirectionalLight::Direction() const { return NormalizedOrZero(GetTransform().Forward()); }

@@ -1,9 +1,14 @@
+// The scene renderer. Sections: shaders (lit, without and with shadow lookups; the shadow
+// map's depth pass); instance layout and shape bounds; frustum, see-through and vertex-layout
+// helpers; the renderer's state, start-up and release; run-time mesh buffers; the shadow
+// target and the sun's view; one frame (collect, shadow pass, opaque, transparent, particles).
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -28,8 +33,9 @@ constexpr int kShapeCount = static_cast<int>(BuiltinMesh::Plane) + 1;
 // Radius of a sphere about the origin holding each built-in shape (index = BuiltinMesh).
 constexpr float kShapeRadius[kShapeCount] = {0.0f, 0.8661f, 0.5f, 1.1181f, 1.1181f, 7.0711f};
 
-// Lighting is per vertex: the fragment stage stays a single write, which matters on software
-// renderers. Normal matrices come per instance so walls scaled unevenly still light right.
+// Lighting is per vertex; the fragment stage only looks up the shadow and blends the fog,
+// which matters on software renderers. Normal matrices come per instance so walls scaled
+// unevenly still light right.
 constexpr const char* kVertexShader = R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -42,29 +48,92 @@ layout(location = 8) in vec3 iNormal1;
 layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in float iLit;
 uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
 uniform vec3 uToLight;
 uniform vec3 uLightColour;
-uniform vec3 uAmbient;
+uniform vec3 uSky;
+uniform vec3 uGround;
 uniform int uTwoSided;
-out vec4 vColour;
+out vec3 vBase;
+out vec3 vDirect;
+out float vAlpha;
+out vec3 vShadow;
+out vec3 vWorld;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-    gl_Position = uViewProjection * (model * vec4(aPosition, 1.0));
+    vec4 world = model * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * world;
     vec3 n = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
     float len = length(n);
     n = len > 0.0 ? n / len : vec3(0.0);
     float d = dot(n, uToLight);
     if (uTwoSided != 0) d = abs(d);
-    vec3 light = uAmbient + uLightColour * max(d, 0.0);
-    vec3 rgb = iLit > 0.5 ? iColour.rgb * light : iColour.rgb;
-    vColour = vec4(min(rgb, vec3(1.0)), iColour.a);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    if (iLit > 0.5) {
+        vBase = iColour.rgb * ambient;
+        vDirect = iColour.rgb * uLightColour * max(d, 0.0);
+    } else {
+        vBase = iColour.rgb;
+        vDirect = vec3(0.0);
+    }
+    vAlpha = iColour.a;
+    // Pushed out along the normal so a face does not shadow itself.
+    vShadow = (uShadowMatrix * vec4(world.xyz + n * 0.03, 1.0)).xyz;
+    vWorld = world.xyz;
 }
 )";
 
-constexpr const char* kFragmentShader = R"(in vec4 vColour;
+// Two filtered taps of the shadow map (each a 2 x 2 comparison) give the soft edge. The fog
+// is taken per fragment: the ground is one large quad whose corners are all in the fog. The
+// shadow lookups are compiled in only for frames with shadows (WITH_SHADOWS): software
+// renderers pay for them on every fragment even behind a branch.
+constexpr const char* kFragmentShader = R"(uniform highp sampler2DShadow uShadowMap;
+uniform vec3 uEye;
+uniform vec2 uFog;
+uniform float uShadowTexel;
+uniform vec3 uFogColour;
+in vec3 vBase;
+in vec3 vDirect;
+in float vAlpha;
+in vec3 vShadow;
+in vec3 vWorld;
 out vec4 fragColour;
-void main() { fragColour = vColour; }
+void main() {
+    float lit = 1.0;
+#ifdef WITH_SHADOWS
+    if (vShadow.x > 0.0 && vShadow.x < 1.0 && vShadow.y > 0.0 && vShadow.y < 1.0 &&
+        vShadow.z < 1.0) {
+        float o = 0.75 * uShadowTexel;
+        lit = 0.5 * (texture(uShadowMap, vShadow + vec3(-o, -o, 0.0)) + texture(uShadowMap, vShadow + vec3(o, o, 0.0)));
+    }
+#endif
+    vec3 rgb = min(vBase + vDirect * lit, vec3(1.0));
+    float fog = clamp((distance(vWorld, uEye) - uFog.x) * uFog.y, 0.0, 1.0);
+    fragColour = vec4(mix(rgb, uFogColour, fog), vAlpha);
+}
 )";
+
+// The depth of opaque shapes as the sun sees them; colour is not written.
+constexpr const char* kShadowVertexShader = R"(layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+uniform mat4 uLightViewProjection;
+void main() {
+    gl_Position = uLightViewProjection * (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kShadowFragmentShader = R"(void main() {}
+)";
+
+// Side of the square shadow map in texels.
+constexpr int kShadowMapSize = 512;
+
+// Half extents of each built-in shape's local box (index = BuiltinMesh).
+constexpr Vec3 kShapeHalfExtent[kShapeCount] = {
+    Vec3(0.0f), Vec3(0.5f), Vec3(0.5f), Vec3(0.5f, 1.0f, 0.5f), Vec3(0.5f, 1.0f, 0.5f), Vec3(5.0f, 0.0f, 5.0f)};
 
 struct Instance {
     float model[16];
@@ -141,6 +210,44 @@ float MaxScale(const Mat4& m) {
                                glm::dot(Vec3(m[2]), Vec3(m[2]))}));
 }
 
+// Whether the segment a-b (world) passes through the shape's local box under `model`.
+bool SegmentHitsShape(int shape, const Mat4& model, const Vec3& a, const Vec3& b) {
+    if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) return false;
+    const Mat4 toLocal = glm::inverse(model);
+    const Vec3 p = Vec3(toLocal * Vec4(a, 1.0f));
+    const Vec3 d = Vec3(toLocal * Vec4(b, 1.0f)) - p;
+    const Vec3 half = kShapeHalfExtent[shape];
+    float enter = 0.0f;
+    float leave = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(d[axis]) < 1e-9f) {
+            if (std::abs(p[axis]) > half[axis]) return false;
+            continue;
+        }
+        float t0 = (-half[axis] - p[axis]) / d[axis];
+        float t1 = (half[axis] - p[axis]) / d[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+// Distance from point c to the segment a-b.
+float DistanceToSegment(const Vec3& c, const Vec3& a, const Vec3& b) {
+    const Vec3 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.0f ? std::clamp(glm::dot(c - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return glm::length(c - (a + ab * t));
+}
+
+bool IsUnder(const Transform& t, const Transform* root) {
+    for (const Transform* at = &t; at; at = at->Parent())
+        if (at == root) return true;
+    return false;
+}
+
 void SetVertexLayout() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
@@ -175,12 +282,30 @@ struct Renderer::Impl {
     int width = 1;
     int height = 1;
     std::uint64_t frame = 0;
-    GLuint program = 0;
-    GLint uViewProjection = -1;
-    GLint uToLight = -1;
-    GLint uLightColour = -1;
-    GLint uAmbient = -1;
-    GLint uTwoSided = -1;
+    // The lit program without and with shadow lookups.
+    struct LitProgram {
+        GLuint id = 0;
+        GLint uViewProjection = -1;
+        GLint uToLight = -1;
+        GLint uLightColour = -1;
+        GLint uTwoSided = -1;
+        GLint uShadowMatrix = -1;
+        GLint uEye = -1;
+        GLint uSky = -1;
+        GLint uGround = -1;
+        GLint uFog = -1;
+        GLint uShadowMap = -1;
+        GLint uShadowTexel = -1;
+        GLint uFogColour = -1;
+    };
+    std::array<LitProgram, 2> lit{};
+    const LitProgram* current = nullptr;
+    GLuint shadowProgram = 0;
+    GLint uLightViewProjection = -1;
+    GLuint shadowTexture = 0;
+    GLuint shadowFramebuffer = 0;
+    std::function<bool()> shadowsSetting;
+    bool shadowTargetBroken = false;  // the driver refused the shadow framebuffer
     GLuint instanceBuffer = 0;
     GLsizeiptr instanceCapacity = 0;
     std::array<GpuMesh, kShapeCount> shapes{};
@@ -199,6 +324,8 @@ struct Renderer::Impl {
     std::array<std::vector<Instance>, kShapeCount> opaque;
     std::array<std::vector<std::pair<float, std::uint32_t>>, kShapeCount> opaqueOrder;
     std::vector<std::pair<RuntimeEntry*, Instance>> opaqueRuntime;
+    // Opaque shapes inside the sun's square, drawn into the shadow map.
+    std::array<std::vector<Instance>, kShapeCount> casters;
     std::vector<TransparentItem> transparent;
     std::vector<Instance> upload;
     std::vector<float> scratch;
@@ -213,17 +340,33 @@ struct Renderer::Impl {
     void DrawRuntime(const RuntimeEntry& entry, std::size_t instanceIndex);
     void Render();
     void DrawParticles(const Mat4& viewProjection);
+    bool MakeShadowTarget();
+    Mat4 LightViewProjection(const Vec3& focus, float reach) const;
 };
 
 bool Renderer::Impl::Initialise() {
     if (!particles.Initialise()) return false;
-    program = BuildGlProgram(kVertexShader, kFragmentShader, "renderer");
-    if (!program) return false;
-    uViewProjection = glGetUniformLocation(program, "uViewProjection");
-    uToLight = glGetUniformLocation(program, "uToLight");
-    uLightColour = glGetUniformLocation(program, "uLightColour");
-    uAmbient = glGetUniformLocation(program, "uAmbient");
-    uTwoSided = glGetUniformLocation(program, "uTwoSided");
+    for (int withShadows = 0; withShadows < 2; ++withShadows) {
+        const std::string fragment = std::string(withShadows ? "#define WITH_SHADOWS\n" : "") + kFragmentShader;
+        LitProgram& p = lit[withShadows];
+        p.id = BuildGlProgram(kVertexShader, fragment.c_str(), "renderer");
+        if (!p.id) return false;
+        p.uViewProjection = glGetUniformLocation(p.id, "uViewProjection");
+        p.uToLight = glGetUniformLocation(p.id, "uToLight");
+        p.uLightColour = glGetUniformLocation(p.id, "uLightColour");
+        p.uTwoSided = glGetUniformLocation(p.id, "uTwoSided");
+        p.uShadowMatrix = glGetUniformLocation(p.id, "uShadowMatrix");
+        p.uEye = glGetUniformLocation(p.id, "uEye");
+        p.uSky = glGetUniformLocation(p.id, "uSky");
+        p.uGround = glGetUniformLocation(p.id, "uGround");
+        p.uFog = glGetUniformLocation(p.id, "uFog");
+        p.uShadowMap = glGetUniformLocation(p.id, "uShadowMap");
+        p.uShadowTexel = glGetUniformLocation(p.id, "uShadowTexel");
+        p.uFogColour = glGetUniformLocation(p.id, "uFogColour");
+    }
+    shadowProgram = BuildGlProgram(kShadowVertexShader, kShadowFragmentShader, "renderer shadows");
+    if (!shadowProgram) return false;
+    uLightViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
     glGenBuffers(1, &instanceBuffer);
 
     for (int s = 1; s < kShapeCount; ++s) {
@@ -269,8 +412,18 @@ void Renderer::Impl::Release() {
     if (instanceBuffer) glDeleteBuffers(1, &instanceBuffer);
     instanceBuffer = 0;
     instanceCapacity = 0;
-    if (program) glDeleteProgram(program);
-    program = 0;
+    for (LitProgram& p : lit) {
+        if (p.id) glDeleteProgram(p.id);
+        p = LitProgram{};
+    }
+    current = nullptr;
+    if (shadowProgram) glDeleteProgram(shadowProgram);
+    shadowProgram = 0;
+    if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+    shadowFramebuffer = 0;
+    shadowTargetBroken = false;
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    shadowTexture = 0;
     particles.Release();
     initialised = false;
 }
@@ -384,6 +537,51 @@ void Renderer::Impl::Upload(RuntimeEntry& entry, const Mesh& mesh) {
     glBindVertexArray(0);
 }
 
+// A depth texture compared on lookup (linear filtering makes each lookup a 2 x 2 test), and a
+// framebuffer that draws depth only into it. Formats are those WebGL 2 has as well.
+bool Renderer::Impl::MakeShadowTarget() {
+    if (shadowTargetBroken) return false;
+    if (shadowFramebuffer) return true;
+    glGenTextures(1, &shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        std::fprintf(stderr, "renderer: the shadow map cannot be drawn into; shadows are off\n");
+        shadowTargetBroken = true;
+    }
+    return complete;
+}
+
+// An orthographic view along the sun over the square of side 2 * reach around `focus`, moved
+// by whole texels so shadow edges do not crawl as the view follows the player.
+Mat4 Renderer::Impl::LightViewProjection(const Vec3& focus, float reach) const {
+    const Vec3 direction = light->Direction();
+    const Vec3 up = std::abs(direction.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
+    constexpr float kBack = 50.0f;  // world units from the focus towards the sun
+    Mat4 view = glm::lookAt(focus - direction * kBack, focus, up);
+    const float texel = 2.0f * reach / static_cast<float>(kShadowMapSize);
+    const Vec3 at = Vec3(view * Vec4(focus, 1.0f));
+    const Vec3 snap(std::floor(at.x / texel) * texel - at.x, std::floor(at.y / texel) * texel - at.y, 0.0f);
+    view = glm::translate(Mat4(1.0f), snap) * view;
+    return glm::ortho(-reach, reach, -reach, reach, 1.0f, 2.0f * kBack) * view;
+}
+
 void Renderer::Impl::DrawShape(int shape, std::size_t firstInstance, GLsizei count) {
     const GpuMesh& gpu = shapes[shape];
     glBindVertexArray(gpu.vao);
@@ -395,11 +593,11 @@ void Renderer::Impl::DrawShape(int shape, std::size_t firstInstance, GLsizei cou
 void Renderer::Impl::DrawRuntime(const RuntimeEntry& entry, std::size_t instanceIndex) {
     // Run-time meshes come from game code with either winding: drawn and lit from both sides.
     glDisable(GL_CULL_FACE);
-    glUniform1i(uTwoSided, 1);
+    glUniform1i(current->uTwoSided, 1);
     glBindVertexArray(entry.gpu.vao);
     BindInstances(instanceBuffer, instanceIndex * sizeof(Instance));
     glDrawElementsInstanced(GL_TRIANGLES, entry.gpu.indexCount, GL_UNSIGNED_INT, nullptr, 1);
-    glUniform1i(uTwoSided, 0);
+    glUniform1i(current->uTwoSided, 0);
     glEnable(GL_CULL_FACE);
     ++stats.drawCalls;
 }
@@ -416,12 +614,41 @@ void Renderer::Impl::Render() {
 
     for (auto& list : opaque) list.clear();
     for (auto& list : opaqueOrder) list.clear();
+    for (auto& list : casters) list.clear();
     opaqueRuntime.clear();
     transparent.clear();
     const Mat4 view = camera->DrawViewMatrix();
     const Mat4 viewProjection =
         camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * view;
     const std::array<Vec4, 6> frustum = FrustumPlanes(viewProjection);
+    const Vec3 eye = camera->GetTransform().Position();
+
+    // The sun's square follows the ground point the camera looks at.
+    const bool shadows = light && light->shadows && (!shadowsSetting || shadowsSetting()) && MakeShadowTarget();
+    Mat4 lightViewProjection(1.0f);
+    std::array<Vec4, 6> lightFrustum{};
+    if (shadows) {
+        const Vec3 forward = camera->GetTransform().Forward();
+        Vec3 focus = eye;
+        if (forward.y < -0.05f) focus = eye + forward * (-eye.y / forward.y);
+        focus.y = 0.0f;
+        lightViewProjection = LightViewProjection(focus, light->shadowReach);
+        lightFrustum = FrustumPlanes(lightViewProjection);
+    }
+
+    // The see-through segment: from the camera to just short of the aim point, so the floor
+    // under the target and the target itself are never in it.
+    const Transform* seeThrough = camera->seeThrough.Get();
+    Vec3 seeFrom(0.0f);
+    Vec3 seeTo(0.0f);
+    if (seeThrough) {
+        constexpr float kShortOfTarget = 0.35f;  // world units
+        const Vec3 aim = seeThrough->Position() + Vec3(0.0f, camera->seeThroughHeight, 0.0f);
+        const float length = glm::length(aim - eye);
+        seeFrom = eye;
+        seeTo = length > kShortOfTarget ? aim + (eye - aim) * (kShortOfTarget / length) : eye;
+    }
+
     for (MeshRenderer* r : renderers) {
         const Material* material = r->GetMaterial();
         if (!material) continue;
@@ -444,12 +671,28 @@ void Renderer::Impl::Render() {
         const Mat4 model = r->GetTransform().LocalToWorld();
         const Vec3 centre = entry ? Vec3(model * Vec4(entry->boundsCentre, 1.0f)) : Vec3(model[3]);
         const float radius = (entry ? entry->boundsRadius : kShapeRadius[shape]) * MaxScale(model);
+        const bool opaqueShape = !entry && !material->transparent;
+        // Planes are floors: nothing lies under them to shadow.
+        if (shadows && opaqueShape && shape != static_cast<int>(BuiltinMesh::Plane) &&
+            SphereVisible(lightFrustum, centre, radius)) {
+            Instance caster;
+            FillInstance(caster, model, *material);
+            casters[shape].push_back(caster);
+        }
         if (!SphereVisible(frustum, centre, radius)) continue;
         Instance instance;
         FillInstance(instance, model, *material);
         ++stats.objects;
         const float depth = -(view * Vec4(centre, 1.0f)).z;
-        if (material->transparent) {
+        bool faded = false;
+        if (seeThrough && opaqueShape && shape != static_cast<int>(BuiltinMesh::Plane) &&
+            DistanceToSegment(centre, seeFrom, seeTo) <= radius &&
+            SegmentHitsShape(shape, model, seeFrom, seeTo) && !IsUnder(r->GetTransform(), seeThrough)) {
+            faded = true;
+            instance.colour[3] = std::min(instance.colour[3], camera->seeThroughAlpha);
+            ++stats.seeThrough;
+        }
+        if (material->transparent || faded) {
             transparent.push_back({depth, shape, entry, instance});
             ++stats.transparent;
         } else if (entry) {
@@ -463,7 +706,7 @@ void Renderer::Impl::Render() {
                      [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
 
     // Every instance of the frame goes into one buffer: opaque shapes, opaque run-time
-    // meshes, then the transparent items in drawing order.
+    // meshes, the transparent items in drawing order, then the shadow casters.
     upload.clear();
     std::array<std::size_t, kShapeCount> opaqueStart{};
     for (int s = 0; s < kShapeCount; ++s) {
@@ -475,6 +718,11 @@ void Renderer::Impl::Render() {
     for (const auto& item : opaqueRuntime) upload.push_back(item.second);
     std::size_t transparentStart = upload.size();
     for (const auto& item : transparent) upload.push_back(item.instance);
+    std::array<std::size_t, kShapeCount> casterStart{};
+    for (int s = 0; s < kShapeCount; ++s) {
+        casterStart[s] = upload.size();
+        upload.insert(upload.end(), casters[s].begin(), casters[s].end());
+    }
     if (upload.empty()) {
         DrawParticles(viewProjection);
         return;
@@ -491,29 +739,68 @@ void Renderer::Impl::Render() {
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload.data());
 
-    glUseProgram(program);
-    glUniformMatrix4fv(uViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    if (shadows) {
+        // Only the faces towards the sun go into the map (the shapes are closed), which halves
+        // the software rasteriser's work; the offset keeps lit faces from shadowing themselves.
+        // The sun's view does not mirror z, so outward faces are anticlockwise there.
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(shadowProgram);
+        glUniformMatrix4fv(uLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+        for (int s = 1; s < kShapeCount; ++s)
+            if (!casters[s].empty()) DrawShape(s, casterStart[s], static_cast<GLsizei>(casters[s].size()));
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+        ++stats.shadowPasses;
+    }
+
+    current = &lit[shadows ? 1 : 0];
+    const LitProgram& p = *current;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.uViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform3f(p.uEye, eye.x, eye.y, eye.z);
     if (light) {
         Vec3 toLight = -light->Direction();
         Vec3 colour = Vec3(light->colour) * light->intensity;
-        glUniform3f(uToLight, toLight.x, toLight.y, toLight.z);
-        glUniform3f(uLightColour, colour.r, colour.g, colour.b);
-        glUniform3f(uAmbient, light->ambient.r, light->ambient.g, light->ambient.b);
+        const Vec4 ground = light->groundAmbient.r < 0.0f ? light->ambient : light->groundAmbient;
+        glUniform3f(p.uToLight, toLight.x, toLight.y, toLight.z);
+        glUniform3f(p.uLightColour, colour.r, colour.g, colour.b);
+        glUniform3f(p.uSky, light->ambient.r, light->ambient.g, light->ambient.b);
+        glUniform3f(p.uGround, ground.r, ground.g, ground.b);
     } else {
-        glUniform3f(uToLight, 0.0f, 1.0f, 0.0f);
-        glUniform3f(uLightColour, 0.0f, 0.0f, 0.0f);
-        glUniform3f(uAmbient, 1.0f, 1.0f, 1.0f);
+        glUniform3f(p.uToLight, 0.0f, 1.0f, 0.0f);
+        glUniform3f(p.uLightColour, 0.0f, 0.0f, 0.0f);
+        glUniform3f(p.uSky, 1.0f, 1.0f, 1.0f);
+        glUniform3f(p.uGround, 1.0f, 1.0f, 1.0f);
     }
-    glUniform1i(uTwoSided, 0);
+    const bool fog = camera->fogEnd > camera->fogStart;
+    glUniform2f(p.uFog, camera->fogStart, fog ? 1.0f / (camera->fogEnd - camera->fogStart) : 0.0f);
+    glUniform3f(p.uFogColour, clear.r, clear.g, clear.b);
+    // [-1, 1] clip space of the sun's view to [0, 1] texture and depth coordinates.
+    const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+    const Mat4 shadowMatrix = toTexture * lightViewProjection;
+    glUniformMatrix4fv(p.uShadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform1f(p.uShadowTexel, 1.0f / static_cast<float>(kShadowMapSize));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture : 0);
+    glUniform1i(p.uShadowMap, 0);
+    glUniform1i(p.uTwoSided, 0);
 
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // The view matrix mirrors z (see Camera::ViewMatrix), so outward faces reach the screen
     // clockwise.
     glFrontFace(GL_CW);
-    glDisable(GL_BLEND);
     for (int s = 1; s < kShapeCount; ++s)
         if (!opaque[s].empty()) DrawShape(s, opaqueStart[s], static_cast<GLsizei>(opaque[s].size()));
     for (std::size_t i = 0; i < opaqueRuntime.size(); ++i) DrawRuntime(*opaqueRuntime[i].first, runtimeStart + i);
@@ -540,6 +827,7 @@ void Renderer::Impl::Render() {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    glBindTexture(GL_TEXTURE_2D, 0);
     glBindVertexArray(0);
     DrawParticles(viewProjection);
 
@@ -580,6 +868,8 @@ void Renderer::DetachContext() {
 }
 
 bool Renderer::HasContext() const { return _impl->attached; }
+
+void Renderer::SetShadowsSetting(std::function<bool()> allowed) { _impl->shadowsSetting = std::move(allowed); }
 
 void Renderer::SetViewport(int width, int height) {
     _impl->width = std::max(1, width);

@@ -1,10 +1,13 @@
 #pragma once
 // Draws the scene into the current GL context, in the scene's Draw phase: every active,
 // enabled MeshRenderer through the first active Camera, lit by the first active
-// DirectionalLight (without one, lit materials show their plain colour). Opaque materials
-// first, batched per built-in shape; transparent ones after, farthest first. Without an
-// attached context (headless runs) Draw does nothing.
+// DirectionalLight (without one, lit materials show their plain colour), with the light's
+// shadows and the camera's fog and see-through (see Camera and DirectionalLight). Opaque
+// materials first, batched per built-in shape; transparent ones after, farthest first, opaque
+// shapes the camera sees through among them. Without an attached context (headless runs) Draw
+// does nothing.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/core/Scene.h"
@@ -23,6 +26,9 @@ public:
     void AttachContext();
     void DetachContext();
     bool HasContext() const;
+    // Whether a light that casts shadows may draw them (a setting for slow devices; on by
+    // default). The function is asked as each frame is drawn; an empty one allows them.
+    void SetShadowsSetting(std::function<bool()> allowed);
     // The framebuffer size in pixels.
     void SetViewport(int width, int height);
 
@@ -31,7 +37,9 @@ public:
     struct Stats {
         int drawCalls = 0;
         int objects = 0;      // mesh renderers drawn
-        int transparent = 0;  // of which transparent
+        int transparent = 0;  // of which transparent (see-through ones included)
+        int seeThrough = 0;   // opaque shapes drawn see-through between camera and target
+        int shadowPasses = 0; // 1 when the shadow map was drawn
     };
     const Stats& LastFrameStats() const;
 

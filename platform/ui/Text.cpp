@@ -156,6 +156,8 @@ void Text::DeclareFields(FieldVisitor& v) {
     v("verticalAlignment", verticalAlignment);
     v("bold", bold);
     v("wrap", wrap);
+    v("outlineColour", outlineColour);
+    v("outlineWidth", outlineWidth, Range{0, 20});
     Visual::DeclareFields(v);
 }
 

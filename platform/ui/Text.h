@@ -53,6 +53,10 @@ public:
     TextVertical verticalAlignment = TextVertical::Middle;
     bool bold = false;
     bool wrap = true;
+    // A rim of outlineColour (its alpha times the text's) drawn around the glyphs, so the
+    // text reads on any background; none while outlineWidth is 0. Canvas units.
+    Vec4 outlineColour{0.0f, 0.0f, 0.0f, 0.75f};
+    float outlineWidth = 0.0f;
 
     Text() { raycastTarget = false; }
     void DeclareFields(FieldVisitor& v) override;

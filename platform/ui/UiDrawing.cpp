@@ -240,7 +240,16 @@ void UiSystem::Drawing::AddText(const Text& text, const WidgetFrame& frame, cons
         const Vec2 at = frame.ToScreen(min);
         min += (glm::round(at) - at) / Vec2(frame.toScreen[0][0], frame.toScreen[1][1]);
     }
-    Quad(t->id, frame, min, min + t->size / ppu, Vec2(0.0f, 1.0f), Vec2(1.0f, 0.0f), colour);
+    const Vec2 max = min + t->size / ppu;
+    if (text.outlineWidth > 0.0f && text.outlineColour.a > 0.0f) {
+        // The glyph bitmap again in the rim colour, shifted to the eight sides, under the text.
+        const float w = std::max(text.outlineWidth, 1.0f / ppu);
+        const Vec4 rim(Vec3(text.outlineColour), text.outlineColour.a * colour.a);
+        const Vec2 shifts[8] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-0.7f, -0.7f}, {0.7f, -0.7f}, {-0.7f, 0.7f}, {0.7f, 0.7f}};
+        for (const Vec2& shift : shifts)
+            Quad(t->id, frame, min + shift * w, max + shift * w, Vec2(0.0f, 1.0f), Vec2(1.0f, 0.0f), rim);
+    }
+    Quad(t->id, frame, min, max, Vec2(0.0f, 1.0f), Vec2(1.0f, 0.0f), colour);
 }
 
 void UiSystem::Drawing::Render(Vec2 screen) {

@@ -142,7 +142,11 @@ TEST(FrameDriver, WindowedAndHeadlessRunsStepTheLevelAlikeFrameForFrame) {
                 << "object " << a[i].names[k / 8] << ", value " << k % 8;
         }
     }
-    EXPECT_EQ(game::BuildLevelDump(*headless.scene), game::BuildLevelDump(*windowed.scene));
+    // Only the window draws, so only its dump tells what the last drawn frame held.
+    json windowedDump = game::BuildLevelDump(*windowed.scene);
+    EXPECT_TRUE(windowedDump.contains("drawn"));
+    windowedDump.erase("drawn");
+    EXPECT_EQ(game::BuildLevelDump(*headless.scene), windowedDump);
     // The comparison is only worth something if the drags moved the player.
     EXPECT_TRUE(game::BuildLevelDump(*headless.scene)["player"]["position"] !=
                 json::array({0.0, 0.0, 0.0}));

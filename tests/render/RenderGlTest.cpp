@@ -5,12 +5,15 @@
 #include <stb_image.h>
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include <unistd.h>
+
+#include <glm/trigonometric.hpp>
 
 #include "platform/core/Scene.h"
 #include "platform/effects/ParticleEffect.h"
@@ -148,6 +151,85 @@ TEST_F(RenderTest, TransparentObjectsBlendOverOpaqueOnesFarthestFirst) {
     // red, then blue over it, then green over both
     ExpectColour(picture.Centre(), ToRgb(Vec3(0.25f, 0.5f, 0.25f)));
     EXPECT_EQ(_renderer.LastFrameStats().transparent, 2);
+}
+
+TEST_F(RenderTest, ShapesBetweenTheCameraAndItsTargetAreSeeThroughAndNothingElse) {
+    _camera->clearColour = Vec4(0, 0, 0, 1);
+    // The target stands behind a pillar; its own body, a neighbour beside the line and the
+    // floor under it stay opaque.
+    SceneObject& target = _scene.CreateObject("target");
+    target.GetTransform().SetPosition(Vec3(0, 0, 3));
+    MeshRenderer& body = AddShape(_scene, "sphere", Vec3(0, 0, 3), Vec3(1.2f), Material{Vec4(1, 0, 0, 1), false, false});
+    body.Object().GetTransform().SetParent(&target.GetTransform());
+    AddShape(_scene, "cylinder", Vec3(0, 0, 0.5f), Vec3(0.6f), Material{Vec4(0, 0, 1, 1), false, false});
+    AddShape(_scene, "box", Vec3(1.5f, 0, 0.5f), Vec3(0.6f), Material{Vec4(0, 1, 0, 1), false, false});
+    AddShape(_scene, "plane", Vec3(0, -0.7f, 3), Vec3(1), Material{Vec4(1, 1, 1, 1), false, false});
+
+    _camera->seeThrough = &target.GetTransform();
+    _camera->seeThroughHeight = 0.0f;
+    _camera->seeThroughAlpha = 0.25f;
+    Picture picture = DrawAndCapture("see-through");
+    ASSERT_TRUE(picture.pixels);
+    EXPECT_EQ(_renderer.LastFrameStats().seeThrough, 1);
+    // The red body shows through the blue pillar.
+    ExpectColour(picture.Centre(), ToRgb(Vec3(0.75f, 0.0f, 0.25f)));
+
+    _camera->seeThrough = nullptr;
+    Picture hidden = DrawAndCapture("hidden");
+    ASSERT_TRUE(hidden.pixels);
+    EXPECT_EQ(_renderer.LastFrameStats().seeThrough, 0);
+    ExpectColour(hidden.Centre(), ToRgb(Vec3(0, 0, 1)));
+}
+
+TEST_F(RenderTest, TheSunsShadowDarkensTheFloorUnderAShapeUnlessShadowsAreOff) {
+    _camera->clearColour = Vec4(0, 0, 0, 1);
+    _camera->GetTransform().SetPosition(Vec3(0, 6, 0));
+    _camera->GetTransform().SetEulerAngles(Vec3(90, 0, 0));  // looking straight down
+    SceneObject& sun = _scene.CreateObject("sun");
+    sun.GetTransform().SetEulerAngles(Vec3(45, 90, 0));  // down and along +x
+    auto& light = sun.AddComponent<DirectionalLight>();
+    light.intensity = 0.6f;
+    light.ambient = Vec4(0.2f, 0.2f, 0.2f, 1.0f);
+    light.shadows = true;
+    light.shadowReach = 4.0f;
+    AddShape(_scene, "plane", Vec3(0, 0, 0), Vec3(1), Material{Vec4(1, 1, 1, 1), true, false});
+    // A small roof 2 units up over x -2 ... -1: its shadow falls on the floor over x 0 ... 1.
+    AddShape(_scene, "box", Vec3(-1.5f, 2.0f, 0), Vec3(1.0f, 0.1f, 1.0f), Material{Vec4(1, 1, 1, 1), true, false});
+    // Floor points at x = 0.5 (in the shadow) and x = -0.5 (in the sun) on the screen: the
+    // camera 6 up sees tan(30 deg) * 6 * aspect to each side.
+    auto floorAt = [](const Picture& p, float x) {
+        const float halfWidth = std::tan(glm::radians(30.0f)) * 6.0f * static_cast<float>(p.width) / p.height;
+        return p.At(p.width / 2 + static_cast<int>(x / halfWidth * p.width / 2), p.height / 2);
+    };
+    const Rgb sunny = ToRgb(Vec3(0.2f + 0.6f * std::sqrt(0.5f)));
+
+    Picture lit = DrawAndCapture("shadow");
+    ASSERT_TRUE(lit.pixels);
+    EXPECT_EQ(_renderer.LastFrameStats().shadowPasses, 1);
+    ExpectColour(floorAt(lit, -0.5f), sunny);
+    ExpectColour(floorAt(lit, 0.5f), ToRgb(Vec3(0.2f)));
+
+    // The player's setting turns them off at the next frame; the floor is lit everywhere.
+    bool allowed = false;
+    _renderer.SetShadowsSetting([&allowed] { return allowed; });
+    Picture off = DrawAndCapture("no-shadow");
+    ASSERT_TRUE(off.pixels);
+    EXPECT_EQ(_renderer.LastFrameStats().shadowPasses, 0);
+    ExpectColour(floorAt(off, 0.5f), sunny);
+}
+
+TEST_F(RenderTest, FarShapesFadeIntoTheClearColour) {
+    _camera->clearColour = Vec4(0.2f, 0.4f, 0.8f, 1);
+    _camera->fogStart = 2.0f;
+    _camera->fogEnd = 4.0f;
+    // Its face 3 units from the camera: half way into the fog.
+    AddShape(_scene, "box", Vec3(0, 0, 0.05f), Vec3(10, 10, 0.1f), Material{Vec4(1, 1, 1, 1), false, false});
+    Picture half = DrawAndCapture("fog");
+    ASSERT_TRUE(half.pixels);
+    ExpectColour(half.Centre(), ToRgb(Vec3(0.6f, 0.7f, 0.9f)));
+    _camera->fogEnd = 2.5f;
+    Picture gone = DrawAndCapture("fogged");
+    ExpectColour(gone.Centre(), ToRgb(Vec3(0.2f, 0.4f, 0.8f)));
 }
 
 TEST_F(RenderTest, RuntimeMeshIsDrawnRebuiltAndSkippedWhenBroken) {

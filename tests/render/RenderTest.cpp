@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+#include <glm/trigonometric.hpp>
+
 #include <vector>
 
 #include "platform/core/Scene.h"
@@ -132,6 +137,40 @@ TEST(Camera, ScreenPointsFollowTheEngineAxes) {
         EXPECT_EQ(side(p.y, 480.0f), c.sideY);
     }
     EXPECT_LT(camera.WorldToScreenPoint(Vec3(0, 0, -5), screen).z, 0.0f);
+}
+
+TEST(Camera, FramingKeepsTheReferenceWidthOnTheScreensShortSide) {
+    platform::Scene scene;
+    auto& camera = scene.CreateObject("camera").AddComponent<platform::Camera>();
+    camera.fieldOfView = 60.0f;
+    camera.referenceAspect = 9.0f / 16.0f;
+    // The half-width the reference screen sees, as a tangent.
+    const float halfWidth = std::tan(glm::radians(30.0f)) * 9.0f / 16.0f;
+    auto halfHeight = [&](float aspect) { return std::tan(glm::radians(camera.VerticalFieldOfView(aspect)) * 0.5f); };
+    struct Case {
+        const char* name;
+        float aspect;
+        float halfWidthSeen;  // tangent of half the horizontal view
+    };
+    const Case cases[] = {
+        {"the reference screen keeps the tuned view", 9.0f / 16.0f, halfWidth},
+        {"a tall phone keeps the width", 9.0f / 21.0f, halfWidth},
+        {"a square screen keeps the width", 1.0f, halfWidth},
+        {"landscape keeps that width on its height", 16.0f / 9.0f, halfWidth * 16.0f / 9.0f},
+        {"wide landscape too", 21.0f / 9.0f, halfWidth * 21.0f / 9.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(halfHeight(c.aspect) * c.aspect, c.halfWidthSeen, 1e-4f);
+    }
+    EXPECT_NEAR(camera.VerticalFieldOfView(9.0f / 16.0f), 60.0f, 1e-3f);
+    EXPECT_GT(camera.VerticalFieldOfView(9.0f / 21.0f), 60.0f) << "a tall phone sees farther up and down";
+    // The view drawn and the points the bot reads from the screen use the same framing.
+    const Vec2 wide(960, 540);
+    const Vec3 p = camera.WorldToScreenPoint(Vec3(0, halfWidth * 5.0f, 5.0f), wide);
+    EXPECT_NEAR(p.y, 540.0f, 0.5f) << "landscape's top edge is the reference's side edge";
+    camera.referenceAspect = 0.0f;
+    EXPECT_FLOAT_EQ(camera.VerticalFieldOfView(21.0f / 9.0f), 60.0f) << "without a reference the view is fixed";
 }
 
 TEST(Camera, ScreenPointToRayPassesThroughThePointItCameFrom) {

@@ -91,6 +91,54 @@ TEST(SavePrefs, NormalLaunchStoresTheAdvancedLevelAndEveryCoinTotal) {
     EXPECT_EQ(SavePrefs::SeedNumber, 2);
 }
 
+TEST(SavePrefs, AReplayedLevelIsPlayedUntilWonAndNeverLowersTheLevelReached) {
+    Prefs::ClearMemory();
+    Prefs::SetInt("CurrentLevel", 6);
+    auto launch = [] {
+        SavePrefs::SeedNumber = 0;
+        SavePrefs::SetLevelSeed();
+        return SavePrefs::SeedNumber;
+    };
+    auto win = [] {
+        SavePrefs::SeedNumber += 1;
+        SavePrefs::SaveCurrentLevel();
+    };
+
+    SavePrefs::ChooseReplay(2);
+    EXPECT_EQ(launch(), 2);
+    EXPECT_EQ(launch(), 2) << "a lost or left attempt plays the replay again";
+    win();
+    EXPECT_EQ(Stored("CurrentLevel"), 6) << "winning level 2 does not store level 3";
+    EXPECT_EQ(launch(), 6) << "after the replay, play returns to the level reached";
+
+    // The level just below the one reached, won, leaves the store as it was.
+    SavePrefs::ChooseReplay(5);
+    EXPECT_EQ(launch(), 5);
+    win();
+    EXPECT_EQ(Stored("CurrentLevel"), 6);
+    EXPECT_EQ(launch(), 6);
+    win();
+    EXPECT_EQ(Stored("CurrentLevel"), 7) << "the level reached goes on as before";
+
+    // Levels not reached yet, and 0, choose no replay.
+    for (int level : {0, -1, 7, 8}) {
+        SCOPED_TRACE(level);
+        SavePrefs::ChooseReplay(level);
+        EXPECT_EQ(SavePrefs::ReplayLevel(), 0);
+        EXPECT_EQ(launch(), 7);
+    }
+
+    // A test launch ignores a replay choice; a reset launch drops it.
+    SavePrefs::ChooseReplay(3);
+    SavePrefs::SeedNumber = 4;
+    SavePrefs::SetLevelSeed();
+    EXPECT_EQ(SavePrefs::SeedNumber, 4);
+    SavePrefs::SeedNumber = -1;
+    SavePrefs::SetLevelSeed();
+    EXPECT_EQ(SavePrefs::ReplayLevel(), 0);
+    EXPECT_EQ(launch(), 1);
+}
+
 }  // namespace
 
 TEST(SavePrefs, ResetLaunchWritesLevelAndWalletTogetherOrNotAtAll) {
