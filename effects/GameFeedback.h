@@ -28,7 +28,9 @@ class GameFeedback : public platform::Component {
 public:
     // Seconds and sizes of the effects, fixed by their look.
     static constexpr float kCoinFlightSeconds = 0.45f;
-    static constexpr float kCoinPackSeconds = 0.6f;     // coins closer than this form a pack
+    // Coins closer than this form a pack: the next coin of a pack lies a cell away, 0.8 s at a
+    // walk of 1.25 units a second, more where the walk turns a corner on the way.
+    static constexpr float kCoinPackSeconds = 1.5f;
     static constexpr int kCoinPitches = 6;              // coin0 ... coin5, rising
     static constexpr float kAlarmFlashSeconds = 0.8f;   // two pulses
     static constexpr float kShakeSeconds = 0.45f;

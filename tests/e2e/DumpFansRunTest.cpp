@@ -25,7 +25,8 @@ TEST(DumpFansRun, AHeadlessReportCountsTheFansAWindowDraws) {
     };
     ASSERT_EQ(RunGameIn(dir, args("w.db", "window.json", false), "LIBGL_ALWAYS_SOFTWARE=1").exitCode, 0);
     ASSERT_EQ(RunGameIn(dir, args("h.db", "headless.json", true), "").exitCode, 0);
-    const nlohmann::json window = ReadJson(dir / "window.json");
+    nlohmann::json window = ReadJson(dir / "window.json");
+    window.erase("drawn");  // what only a window reports: what its renderer drew
     const nlohmann::json headless = ReadJson(dir / "headless.json");
     ASSERT_TRUE(window.contains("ghosts"));
     int fans = 0;

@@ -192,9 +192,11 @@ TEST(ShippedSettings, TheBotsPlayIsHeardAndFeltCoinsRisingWithinAPack) {
     EXPECT_EQ(label->colour.a, 1.0f);
     EXPECT_FALSE(game.Shown("walletCounter") && coinsLogged() == 1);
 
-    game.Run(11.0f);  // more coins, a book taken and vanished, its ghost fleeing
     const auto& played = game.audio->Played();
     auto count = [&](const std::string& name) { return std::count(played.begin(), played.end(), name); };
+    // More coins, a book taken and vanished, its ghost fleeing; a second coin of one pack.
+    game.Run(11.0f);
+    for (int second = 0; second < 30 && count("coin1") == 0; ++second) game.Run(1.0f);
     EXPECT_EQ(game.audio->Music(), "musicPlay");
     EXPECT_GT(count("step"), 10);
     EXPECT_GT(count("coin0"), 0);

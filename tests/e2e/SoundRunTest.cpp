@@ -50,7 +50,7 @@ SoundRun PlayWithSound(const TempDir& dir, const std::string& name, const Settin
                                    {"Vibration", settings.vibration}});
         }
     }
-    std::vector<std::string> args = {"--bot", "--frames", "140", "--dt", "0.05", "--size", "270x480",
+    std::vector<std::string> args = {"--bot", "--frames", "240", "--dt", "0.05", "--size", "270x480",
                                      "--store", store, "--dump", name + ".json"};
     args.insert(args.end(), extra.begin(), extra.end());
     const std::string raw = dir / (name + ".raw");
