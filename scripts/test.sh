@@ -14,6 +14,14 @@ fi
 cmake -S "$root" -B "$root/build-test" -DHS_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DHS_BUILD_BENCH=OFF
 cmake --build "$root/build-test" -j"$jobs"
 
+# The web version for the browser test (its libraries are built once into the web cache). A
+# failed web build leaves no site, so the browser test fails with the rest of the suite run.
+bash "$root/scripts/install-web-deps.sh"
+if ! HS_WEB_JOBS="$jobs" bash "$root/scripts/web-build.sh"; then
+  rm -rf "$root/build-web/site"
+  echo "test: the web build failed (see above); the browser test will fail" >&2
+fi
+
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Mesa's software renderer keeps the display tests independent of any GPU.

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 #include <stb_image_write.h>
 
 namespace platform {

@@ -1,0 +1,215 @@
+// The web build in a real browser: serves the built site on the loopback address, opens it in
+// the system's headless chromium with a phone's screen (540 x 960 CSS pixels at device pixel
+// ratio 2, touch) and plays it through touch, reading the game's report from the page hook.
+// Usage: node page-test.mjs SITE_FOLDER OUTPUT_FOLDER. Fails (never skips) when the site,
+// the browser or the server is missing.
+import { spawn, execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const [site, outDir] = process.argv.slice(2);
+const failures = [];
+const figures = {};
+
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+}
+
+function fatal(message) {
+  console.error(`web test: ${message}`);
+  process.exit(1);
+}
+
+if (!site || !outDir) fatal('usage: node page-test.mjs SITE_FOLDER OUTPUT_FOLDER');
+if (!fs.existsSync(path.join(site, 'hollow-stacks.wasm'))) {
+  fatal(`no web build in ${site}: scripts/test.sh builds it (scripts/web-build.sh)`);
+}
+fs.mkdirSync(outDir, { recursive: true });
+let browserPath;
+try {
+  browserPath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+} catch {
+  fatal('no chromium on PATH: scripts/install-web-deps.sh installs it');
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+    s.on('error', reject);
+  });
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Polls the page until `predicate(report)` holds; returns the report, or null after `ms`.
+async function waitForReport(page, predicate, ms) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    const report = await page.evaluate(() => window.hollowStacks && window.hollowStacks.report());
+    if (report && predicate(report)) return report;
+    await sleep(100);
+  }
+  return null;
+}
+
+const screen = (r) => r && r.ui && r.ui.screen;
+const position = (r) => r.player && r.player.position;
+
+const port = await freePort();
+const server = spawn('python3', [path.join(root, 'web/serve.py'), site, '127.0.0.1', String(port)],
+                     { stdio: ['ignore', 'pipe', 'inherit'] });
+await new Promise((resolve, reject) => {
+  server.stdout.once('data', resolve);
+  server.once('exit', (code) => reject(new Error(`the server stopped (${code})`)));
+}).catch((e) => fatal(e.message));
+const base = `http://127.0.0.1:${port}/`;
+
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'hollow-stacks-web-'));
+const browser = await puppeteer.launch({
+  executablePath: browserPath,
+  headless: true,
+  userDataDir: profile,
+  args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-sandbox',
+         '--no-first-run', '--mute-audio'],
+});
+const phone = { width: 540, height: 960, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+async function openPage(url) {
+  const page = await browser.newPage();
+  await page.setViewport(phone);
+  page.on('pageerror', (e) => console.log(`page error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error') console.log(`console: ${m.text()}`); });
+  await page.goto(url, { waitUntil: 'load' });
+  return page;
+}
+
+try {
+  // Navigation to the main menu drawn, timed from the navigation's start.
+  const page = await openPage(base);
+  const menu = await waitForReport(page, (r) => screen(r) === 'main', 20000);
+  check(menu !== null, 'the main menu shows');
+  figures.menuMilliseconds = Math.round(await page.evaluate(() => performance.now()));
+  check(figures.menuMilliseconds <= 3000,
+        `the main menu is drawn within 3 s of navigation (${figures.menuMilliseconds} ms)`);
+  const canvas = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { width: c.width, height: c.height, css: [c.clientWidth, c.clientHeight] };
+  });
+  check(canvas.width === 1080 && canvas.height === 1920 && canvas.css[0] === 540,
+        `the canvas fills the screen at the pixel ratio (${JSON.stringify(canvas)})`);
+
+  // A tap starts play; a drag walks the player.
+  await page.touchscreen.tap(270, 480);
+  const playing = await waitForReport(page, (r) => screen(r) === 'play', 5000);
+  check(playing !== null, 'a tap starts play');
+  await sleep(1500);  // the start animation settles
+  const before = position(await page.evaluate(() => hollowStacks.report()));
+  await page.touchscreen.touchStart(270, 560);
+  for (let i = 1; i <= 10; ++i) {
+    await page.touchscreen.touchMove(270 + 12 * i, 560 - 12 * i);
+    await sleep(40);
+  }
+  // A second finger is not the pointer: it neither ends the drag nor moves it.
+  const client = await page.createCDPSession();
+  await client.send('Input.dispatchTouchEvent', {
+    type: 'touchStart', touchPoints: [{ x: 390, y: 440, id: 0 }, { x: 100, y: 800, id: 1 }] });
+  await sleep(1500);
+  const walked = await page.evaluate(() => hollowStacks.report());
+  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  const moved = before && position(walked) &&
+                Math.hypot(position(walked)[0] - before[0], position(walked)[2] - before[2]);
+  check(moved > 0.5, `a drag walks the player (${moved && moved.toFixed(2)} world units)`);
+  await sleep(300);
+
+  // The screenshot of the page in play.
+  const shot = path.join(outDir, 'web-play.png');
+  await page.screenshot({ path: shot });
+  check(fs.statSync(shot).size > 10000, `a screenshot of the page in play (${shot})`);
+  figures.frame = await page.evaluate(() => new Promise((resolve) => {
+    const times = [];
+    const step = (t) => { times.push(t); if (times.length < 31) requestAnimationFrame(step);
+      else resolve((times[30] - times[0]) / 30); };
+    requestAnimationFrame(step);
+  }));
+
+  // The pause button opens the pause menu; resumed, the page hidden opens it too.
+  await page.touchscreen.tap(66, 66);
+  check(await waitForReport(page, (r) => r.paused === true, 3000) !== null,
+        'a tap on the pause button opens the pause menu');
+  await page.touchscreen.tap(270, 410);
+  check(await waitForReport(page, (r) => r.paused === false, 3000) !== null, 'resume plays on');
+  const other = await browser.newPage();
+  await other.bringToFront();
+  const hidden = await page.evaluate(() => document.visibilityState);
+  await sleep(300);
+  await page.bringToFront();
+  await other.close();
+  check(hidden === 'hidden' &&
+        await waitForReport(page, (r) => r.paused === true, 3000) !== null,
+        `the page hidden opens the pause menu (the page was ${hidden})`);
+
+  // A second tab waits while this one plays.
+  const second = await openPage(base);
+  await sleep(1500);
+  check(await second.evaluate(() => hollowStacks.waiting && !hollowStacks.ready),
+        'a second tab waits while the first plays');
+  await second.close();
+  await page.close();
+
+  // The bot wins level 1; reloaded, the stored level has advanced and the wallet kept its coins.
+  const botPage = await openPage(`${base}?bot=1&levels=1&dt=0.1`);
+  const won = await waitForReport(botPage, (r) => r.outcome === 'won' || r.outcome === 'lost',
+                                  240000);
+  check(won && won.outcome === 'won', `the bot wins level 1 (${won && won.outcome})`);
+  // The bot taps on to the next level and the run ends a few seconds after the win.
+  const stored = await waitForReport(botPage, (r) => r.store.CurrentLevel >= 2, 10000);
+  await sleep(1000);  // the last store write commits
+  await botPage.goto(base, { waitUntil: 'load' });
+  const after = await waitForReport(botPage, (r) => screen(r) === 'main', 20000);
+  check(after && after.store.CurrentLevel === 2 && after.level === 2,
+        `after the reload the stored level is 2 (${after && JSON.stringify(after.store)})`);
+  check(after && stored && after.store.PlayerCoins === stored.store.PlayerCoins &&
+        after.store.PlayerCoins > 0,
+        `the wallet kept its coins (${stored && stored.store.PlayerCoins} -> ${after && after.store.PlayerCoins})`);
+
+  // A damaged store is set aside and told to the player; the game still plays.
+  await botPage.evaluate(() => new Promise((resolve) => {
+    const open = indexedDB.open('hollow-stacks', 1);
+    open.onsuccess = () => {
+      const tx = open.result.transaction('progress', 'readwrite');
+      tx.objectStore('progress').put('not a number', 'wallet');
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+    };
+  }));
+  await botPage.goto(base, { waitUntil: 'load' });
+  const fresh = await waitForReport(botPage, (r) => screen(r) === 'main', 20000);
+  const told = await botPage.evaluate(() => document.getElementById('notice').style.display === 'block' &&
+                                            document.getElementById('notice-text').textContent);
+  check(fresh && fresh.level === 1 && Boolean(told),
+        `a damaged store is told to the player and the game plays (${told})`);
+  await botPage.close();
+} catch (e) {
+  failures.push(String(e && e.stack ? e.stack : e));
+  console.log(`FAIL ${e && e.stack ? e.stack : e}`);
+} finally {
+  await browser.close();
+  server.kill();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+
+console.log(`figures: ${JSON.stringify(figures)}`);
+if (failures.length) {
+  console.log(`${failures.length} check(s) failed`);
+  process.exit(1);
+}
