@@ -13,15 +13,18 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "platform/core/Scene.h"
+#include "platform/render/RunWindowed.h"
 #include "platform/render/WebLoop.h"
 #include "platform/ui/UiSystem.h"
+#include "screens/UIMoveHandler.h"
 
 extern "C" double hs_safe_area_inset(int side);  // CSS pixels: 0 left, 1 bottom, 2 right, 3 top
 
 namespace {
 
-// Lives for the whole visit: the browser's frames run after main has handed over.
+// Live for the whole visit: the browser's frames run after main's stack is gone.
 std::unique_ptr<app::Game> theGame;
+platform::WindowedOptions theWindow;
 
 }  // namespace
 
@@ -56,5 +59,16 @@ int main(int argc, char** argv) {
         insets.top = static_cast<float>(hs_safe_area_inset(3));
         scene.Service<platform::UiSystem>().SetSafeAreaInsets(insets);
     });
-    return theGame->RunWindowed();  // hands the frames to the browser and does not come back
+    // As the desktop window does (app::Game::RunWindowed), without what stays desktop-only:
+    // no pointer script, no screenshot, no tuning panel or debug overlay.
+    const app::Options& options = theGame->GetOptions();
+    theWindow.fixedDt = options.dtGiven ? options.dt : 0.0f;
+    theWindow.frames = options.frames.value_or(0);
+    // A hidden page pauses as a phone game sent to the background does.
+    theWindow.onFocusLost = [](platform::Scene& scene) {
+        if (auto* flow = scene.FindComponent<game::UIMoveHandler>()) flow->PauseForBackground();
+    };
+    std::printf("hollow-stacks: the tuning panel (F1) and the debug overlay (F2) are desktop-only\n");
+    // Hands the frames to the browser and does not come back.
+    return platform::RunWindowed(theGame->GetScene(), theWindow);
 }

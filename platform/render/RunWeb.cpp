@@ -1,6 +1,7 @@
 // The web build's RunWindowed: the browser calls one frame per display refresh
 // (requestAnimationFrame through emscripten_set_main_loop), so the display paces the game. The
-// call never returns: the page keeps running the frames until the scene asks to quit. A page
+// call never returns, and the callers' stack frames are not kept for the frames: `options`
+// and everything its callbacks capture must live in static or heap storage. A page
 // that is hidden (tab switched, phone locked) gets no frames from the browser; the moment it is
 // hidden the scene hears it as a focus loss, and on its return the frame timer restarts, so the
 // time away is not game time.
@@ -128,7 +129,6 @@ int RunWindowed(Scene& scene, const WindowedOptions& options) {
     }
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
     run.last = WebRun::Clock::now();
-    // Never returns: what the callers keep on their stacks stays in place for the frames.
     emscripten_set_main_loop_arg(Tick, nullptr, 0, 1);
     return kWindowedOk;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the browser's frame loop (the web build's RunWindowed) offers the page around it: the
 // scene it runs, for the page's hooks, and a call made before each frame, for values the page
-// keeps (the safe-area insets). Web build only.
+// keeps (the safe-area insets). Web build only: there RunWindowed never returns and does not
+// keep its callers' stack frames, so its WindowedOptions must be in static or heap storage.
 #include <functional>
 
 namespace platform {

@@ -115,22 +115,32 @@ try {
   check(playing !== null, 'a tap starts play');
   await sleep(1500);  // the start animation settles
   const before = position(await page.evaluate(() => hollowStacks.report()));
-  await page.touchscreen.touchStart(270, 560);
+  // Raw touch events, as a phone sends them: each lists the fingers down at that moment.
+  const client = await page.createCDPSession();
+  const touch = (type, points) => client.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  await touch('touchStart', [[270, 560]]);
   for (let i = 1; i <= 10; ++i) {
-    await page.touchscreen.touchMove(270 + 12 * i, 560 - 12 * i);
+    await touch('touchMove', [[270 + 12 * i, 560 - 12 * i]]);
     await sleep(40);
   }
-  // A second finger is not the pointer: it neither ends the drag nor moves it.
-  const client = await page.createCDPSession();
-  await client.send('Input.dispatchTouchEvent', {
-    type: 'touchStart', touchPoints: [{ x: 390, y: 440, id: 0 }, { x: 100, y: 800, id: 1 }] });
-  await sleep(1500);
+  await sleep(700);
+  const walking = await page.evaluate(() => hollowStacks.report());
+  // A second finger is not the pointer: put down and lifted, it neither moves nor ends the drag.
+  await touch('touchStart', [[390, 440], [100, 800]]);
+  await touch('touchMove', [[390, 440], [60, 900]]);
+  await touch('touchEnd', [[390, 440]]);
+  await sleep(700);
   const walked = await page.evaluate(() => hollowStacks.report());
-  await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await touch('touchEnd', []);
   const moved = before && position(walked) &&
                 Math.hypot(position(walked)[0] - before[0], position(walked)[2] - before[2]);
   check(moved > 0.5, `a drag walks the player (${moved && moved.toFixed(2)} world units)`);
-  await sleep(300);
+  const second = position(walking) && position(walked) &&
+                 Math.hypot(position(walked)[0] - position(walking)[0],
+                            position(walked)[2] - position(walking)[2]);
+  check(second > 0.2, `a second finger does not end the first one's walk (${second && second.toFixed(2)})`);
+  await sleep(500);
 
   // The screenshot of the page in play.
   const shot = path.join(outDir, 'web-play.png');
@@ -160,11 +170,11 @@ try {
         `the page hidden opens the pause menu (the page was ${hidden})`);
 
   // A second tab waits while this one plays.
-  const second = await openPage(base);
+  const secondTab = await openPage(base);
   await sleep(1500);
-  check(await second.evaluate(() => hollowStacks.waiting && !hollowStacks.ready),
+  check(await secondTab.evaluate(() => hollowStacks.waiting && !hollowStacks.ready),
         'a second tab waits while the first plays');
-  await second.close();
+  await secondTab.close();
   await page.close();
 
   // The bot wins level 1; reloaded, the stored level has advanced and the wallet kept its coins.
