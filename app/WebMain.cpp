@@ -44,12 +44,13 @@ int main(int argc, char** argv) {
         if (!value) return std::nullopt;
         return std::string(value);
     });
+    // A refused start ends the program, so the page hears its exit code and shows why.
     if (!parsed.options) {
         std::fprintf(stderr, "hollow-stacks: %s\n", parsed.error.c_str());
-        return app::kExitBadArguments;
+        emscripten_force_exit(app::kExitBadArguments);
     }
     theGame = std::make_unique<app::Game>(std::move(*parsed.options));
-    if (int code = theGame->Start(); code != app::kExitDone) return code;
+    if (int code = theGame->Start(); code != app::kExitDone) emscripten_force_exit(code);
     // The notch and the home bar are kept out of the widgets' area, as the page measures them.
     platform::SetBeforeWebFrame([](platform::Scene& scene) {
         platform::SafeAreaInsets insets;

@@ -109,6 +109,15 @@ try {
   check(canvas.width === 1080 && canvas.height === 1920 && canvas.css[0] === 540,
         `the canvas fills the screen at the pixel ratio (${JSON.stringify(canvas)})`);
 
+  // Turned to landscape, the canvas follows.
+  await page.setViewport({ ...phone, width: 960, height: 540 });
+  await sleep(500);
+  const turned = await page.evaluate(() => [document.getElementById('canvas').width,
+                                            document.getElementById('canvas').height]);
+  check(turned[0] === 1920 && turned[1] === 1080, `landscape fills the screen too (${turned})`);
+  await page.setViewport(phone);
+  await sleep(500);
+
   // A tap starts play; a drag walks the player.
   await page.touchscreen.tap(270, 480);
   const playing = await waitForReport(page, (r) => screen(r) === 'play', 5000);
@@ -157,6 +166,7 @@ try {
   await page.touchscreen.tap(66, 66);
   check(await waitForReport(page, (r) => r.paused === true, 3000) !== null,
         'a tap on the pause button opens the pause menu');
+  await sleep(1000);  // the pause menu slides in
   await page.touchscreen.tap(270, 410);
   check(await waitForReport(page, (r) => r.paused === false, 3000) !== null, 'resume plays on');
   const other = await browser.newPage();
@@ -177,6 +187,18 @@ try {
   await secondTab.close();
   await page.close();
 
+  // Bad query parameters are refused with the game's own message on the page.
+  const refused = await openPage(`${base}?dt=soon`);
+  await sleep(3000);
+  const said = await refused.evaluate(() => [hollowStacks.exitCode,
+                                             document.getElementById('status').textContent]);
+  check(said[0] === 2 && /--dt/.test(said[1]), `a bad query parameter is refused (${said})`);
+  await refused.close();
+
+  // The files the page loads fit in 6 MB, and a second visit starts without the network.
+  const bytes = fs.readdirSync(site).reduce((n, f) => n + fs.statSync(path.join(site, f)).size, 0);
+  figures.siteBytes = bytes;
+  check(bytes <= 6 * 1024 * 1024, `the page's files take ${bytes} bytes (<= 6 MB)`);
   // The bot wins level 1; reloaded, the stored level has advanced and the wallet kept its coins.
   const botPage = await openPage(`${base}?bot=1&levels=1&dt=0.1`);
   const won = await waitForReport(botPage, (r) => r.outcome === 'won' || r.outcome === 'lost',
@@ -209,6 +231,20 @@ try {
   check(fresh && fresh.level === 1 && Boolean(told),
         `a damaged store is told to the player and the game plays (${told})`);
   await botPage.close();
+  // Last, since the server stops for it.
+  const offline = await openPage(base);
+  await offline.evaluate(() => navigator.serviceWorker.ready);
+  await waitForReport(offline, (r) => screen(r) === 'main', 20000);
+  await offline.close();
+  server.kill();  // from here on nothing answers on the network
+  await sleep(300);
+  const away = await browser.newPage();
+  await away.setViewport(phone);
+  await away.goto(base, { waitUntil: 'load' }).catch(() => {});
+  check(await waitForReport(away, (r) => screen(r) === 'main', 20000) !== null,
+        'a second visit starts offline from the service worker\'s copy');
+  await away.close();
+
 } catch (e) {
   failures.push(String(e && e.stack ? e.stack : e));
   console.log(`FAIL ${e && e.stack ? e.stack : e}`);
