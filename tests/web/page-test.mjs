@@ -199,6 +199,16 @@ try {
   const bytes = fs.readdirSync(site).reduce((n, f) => n + fs.statSync(path.join(site, f)).size, 0);
   figures.siteBytes = bytes;
   check(bytes <= 6 * 1024 * 1024, `the page's files take ${bytes} bytes (<= 6 MB)`);
+  // What the game stores is there after a reload: the reset launch stores level 1.
+  const resetting = await openPage(`${base}?seed=-1`);
+  const reset = await waitForReport(resetting, (r) => r.store.CurrentLevel === 1, 20000);
+  await sleep(500);  // the write commits
+  await resetting.goto(base, { waitUntil: 'load' });
+  const reread = await waitForReport(resetting, (r) => screen(r) === 'main', 20000);
+  check(reset && reread && reread.store.CurrentLevel === 1 && reread.level === 1,
+        `a stored value survives the reload (${reread && JSON.stringify(reread.store)})`);
+  await resetting.close();
+
   // The bot wins level 1; reloaded, the stored level has advanced and the wallet kept its coins.
   const botPage = await openPage(`${base}?bot=1&levels=1&dt=0.1`);
   const won = await waitForReport(botPage, (r) => r.outcome === 'won' || r.outcome === 'lost',
@@ -231,6 +241,22 @@ try {
   check(fresh && fresh.level === 1 && Boolean(told),
         `a damaged store is told to the player and the game plays (${told})`);
   await botPage.close();
+
+  // Storage the browser refuses (a private window, a blocked site) is told; the game still plays.
+  const refusing = await browser.newPage();
+  await refusing.setViewport(phone);
+  await refusing.evaluateOnNewDocument(() => {
+    indexedDB.open = () => { throw new DOMException('storage is blocked', 'SecurityError'); };
+  });
+  await refusing.goto(base, { waitUntil: 'load' });
+  const unstored = await waitForReport(refusing, (r) => screen(r) === 'main', 20000);
+  await refusing.touchscreen.tap(270, 480);
+  const plays = await waitForReport(refusing, (r) => screen(r) === 'play', 5000);
+  const warned = await refusing.evaluate(() => document.getElementById('notice-text').textContent);
+  check(unstored && plays && /cannot be kept/.test(warned),
+        `unavailable storage is told and the game plays (${warned})`);
+  await refusing.close();
+
   // Last, since the server stops for it.
   const offline = await openPage(base);
   await offline.evaluate(() => navigator.serviceWorker.ready);
