@@ -43,7 +43,9 @@
 
   // No scrolling, zooming, pull-to-refresh or long-press menu: every touch is the game's.
   function keepGesturesOff() {
-    const stop = (e) => { if (e.cancelable) e.preventDefault(); };
+    // The notice's button still takes its tap.
+    const notice = document.getElementById('notice');
+    const stop = (e) => { if (e.cancelable && !notice.contains(e.target)) e.preventDefault(); };
     for (const type of ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'dblclick',
                         'contextmenu', 'selectstart']) {
       document.addEventListener(type, stop, { passive: false });
