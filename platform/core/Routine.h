@@ -20,7 +20,7 @@
 // or a null handle does nothing; stopping the routine that is running right now ends it when
 // it next suspends. A handle is never cleared by the engine: IsRunning() tells whether its
 // routine is still going.
-#include <coroutine>
+#include "platform/core/CoroutineSupport.h"
 #include <cstdint>
 #include <memory>
 

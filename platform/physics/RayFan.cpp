@@ -303,12 +303,15 @@ void RayFan::Begin(PhysicsWorld& world, const Vec3& origin, float radius, LayerM
         }
         return true;
     };
-    for (const auto& [nearest, i] : _byNearest) {
+    // By element, not structured binding: the web compiler cannot capture a binding in a lambda.
+    for (const auto& byNearest : _byNearest) {
+        const int i = byNearest.second;
         if (!forEachBin(_shapes[i], [&](int bin) { ++_binStart[bin + 1]; })) _everywhere.push_back(i);
     }
     for (int b = 0; b < kBins; ++b) _binStart[b + 1] += _binStart[b];
     _binShapes.resize(_binStart[kBins]);
-    for (const auto& [nearest, i] : _byNearest) {
+    for (const auto& byNearest : _byNearest) {
+        const int i = byNearest.second;
         forEachBin(_shapes[i], [&](int bin) { _binShapes[_binStart[bin] + _binFill[bin]++] = i; });
     }
 }

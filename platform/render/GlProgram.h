@@ -4,7 +4,7 @@
 // on the desktop, GLSL ES 3.00 on the web), so they must keep to what both languages share.
 // Returns 0 after printing the compiler's or linker's log to stderr, prefixed with `what` (the
 // drawer's name), when a shader does not compile or the program does not link.
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 namespace platform {
 

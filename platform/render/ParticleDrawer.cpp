@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/effects/ParticleEffect.h"

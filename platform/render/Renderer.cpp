@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/SceneObject.h"

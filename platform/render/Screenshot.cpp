@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 #include <stb_image_write.h>
 
 #include "platform/core/OutputFile.h"

@@ -1,7 +1,7 @@
 #include "platform/render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -54,6 +54,14 @@ std::string NoDisplayReason() {
 // XDG_RUNTIME_DIR is unset even where X is used or nothing runs at all; that line is dropped,
 // anything else the libraries print is passed on.
 bool InitVideo(std::string& error) {
+#ifdef __EMSCRIPTEN__
+    // The browser's page is the display: it is there whenever this code runs.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = std::string("the page's canvas cannot be used (") + SDL_GetError() + ")";
+        return false;
+    }
+    return true;
+#endif
     std::fflush(stderr);
     std::FILE* captured = std::tmpfile();
     int saved = captured ? ::dup(STDERR_FILENO) : -1;
@@ -135,9 +143,16 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (!InitVideo(error)) return nullptr;
     std::unique_ptr<Window> w(new Window());
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 is GLES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.h"
 
 #include "platform/input/Pointer.h"
 #include "platform/render/GlProgram.h"
@@ -57,10 +57,18 @@ GLuint MakeTexture(int width, int height, const std::uint8_t* pixels, bool alpha
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (alphaOnly) {
+#ifdef __EMSCRIPTEN__
+        // WebGL has no texture swizzle: the coverage goes up as white pixels with it as alpha.
+        std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * height * 4, 255);
+        const auto* coverage = static_cast<const unsigned char*>(pixels);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(width) * height; ++i) rgba[i * 4 + 3] = coverage[i];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+#else
         // Coverage only: white with the coverage as alpha, tinted by the vertex colour.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
         const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+#endif
     } else {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     }
