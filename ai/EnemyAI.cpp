@@ -111,7 +111,7 @@ void EnemyAI::SetEscapeSettings(BookDeactivating&) {
 
 void EnemyAI::CheckAndStopRoutine(platform::RoutineHandle& handle) {
     if (&handle == &_lookAround) {
-        // The look-around's own turn goes with it (it is not a routine the Parts stop apart).
+        // The look-around's own turn goes with it (it is not a routine that is stopped apart).
         if (_lookAroundTurn) StopRoutine(_lookAroundTurn);
         _lookAroundTurn = platform::RoutineHandle();
     }

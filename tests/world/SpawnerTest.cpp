@@ -31,7 +31,7 @@ void ExpectAt(const platform::Component& c, float x, float y, float z) {
     EXPECT_FLOAT_EQ(p.z, z);
 }
 
-// Seed 7 gives, in the Part's order (bounds in brackets):
+// Seed 7 gives, in the placement's order of draws (bounds in brackets):
 //   books, chunk 1 (bottom right, block x 7..9, z 0..2): book 0 [3] -> A; row 2 [3], column 1
 //     [3]; row offsets {-h} -> 0 [1]; column offsets {-h, +h} -> 0 [2]: A at (8 - .5, 2 - .5);
 //   chunk 2 (top left, block x 0..2, z 7..9): book 1 [2] of {B, C} -> C; row 0, column 1;
