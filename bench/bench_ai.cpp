@@ -39,7 +39,7 @@ constexpr int kUnitLayer = 9;
 constexpr int kGhosts = 64;
 
 // Sets the view's scene-set values as the level data does.
-class ViewFields : public FieldVisitor {
+class ViewFields : public PartialFieldVisitor {
 public:
     ViewFields(SceneObject* fan, int iterations) : _fan(fan), _iterations(iterations) {}
     void Visit(const FieldInfo& info, float& value) override {
@@ -56,16 +56,6 @@ public:
     void Visit(const FieldInfo& info, RefBase& value) override {
         if (std::string(info.name) == "FOWMeshFilter") value.Assign(_fan);
     }
-    void Visit(const FieldInfo&, bool&) override {}
-    void Visit(const FieldInfo&, std::string&) override {}
-    void Visit(const FieldInfo&, Vec2&) override {}
-    void Visit(const FieldInfo&, Vec3&) override {}
-    void Visit(const FieldInfo&, Vec4&) override {}
-    void Visit(const FieldInfo&, std::vector<float>&) override {}
-    void Visit(const FieldInfo&, std::vector<Vec3>&) override {}
-    void Visit(const FieldInfo&, RefListBase&) override {}
-    void Visit(const FieldInfo&, AssetRefBase&) override {}
-    void VisitEnum(const FieldInfo&, int&) override {}
 
 private:
     SceneObject* _fan;

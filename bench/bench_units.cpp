@@ -69,27 +69,15 @@ struct SightScene {
             ghosts.push_back(&g);
         }
         // Scene data would set these; the bench sets them through the declared fields.
-        struct Setter : FieldVisitor {
+        struct Setter : PartialFieldVisitor {
             std::vector<SceneObject*>* targets;
-            void Visit(const FieldInfo&, bool&) override {}
-            void Visit(const FieldInfo&, int&) override {}
-            void Visit(const FieldInfo&, float&) override {}
-            void Visit(const FieldInfo&, std::string&) override {}
-            void Visit(const FieldInfo&, Vec2&) override {}
-            void Visit(const FieldInfo&, Vec3&) override {}
-            void Visit(const FieldInfo&, Vec4&) override {}
-            void Visit(const FieldInfo&, std::vector<float>&) override {}
-            void Visit(const FieldInfo&, std::vector<Vec3>&) override {}
             void Visit(const FieldInfo& info, LayerMask& m) override {
                 m.bits = std::string(info.name) == "_targetMask" ? 1u << kGhosts : 1u << kWalls;
             }
-            void Visit(const FieldInfo&, RefBase&) override {}
             void Visit(const FieldInfo&, RefListBase& list) override {
                 list.Resize(targets->size());
                 for (std::size_t i = 0; i < targets->size(); ++i) list.At(i).Assign((*targets)[i]);
             }
-            void Visit(const FieldInfo&, AssetRefBase&) override {}
-            void VisitEnum(const FieldInfo&, int&) override {}
         } setter;
         setter.targets = &ghosts;
         fow->DeclareFields(setter);

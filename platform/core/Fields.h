@@ -160,6 +160,27 @@ private:
     }
 };
 
+// A visitor that looks at a few kinds of field: every kind it does not override is passed
+// over. Loading, cloning and writing derive from FieldVisitor itself, so that a new kind of
+// field cannot be forgotten there.
+class PartialFieldVisitor : public FieldVisitor {
+public:
+    void Visit(const FieldInfo&, bool&) override {}
+    void Visit(const FieldInfo&, int&) override {}
+    void Visit(const FieldInfo&, float&) override {}
+    void Visit(const FieldInfo&, std::string&) override {}
+    void Visit(const FieldInfo&, Vec2&) override {}
+    void Visit(const FieldInfo&, Vec3&) override {}
+    void Visit(const FieldInfo&, Vec4&) override {}
+    void Visit(const FieldInfo&, std::vector<float>&) override {}
+    void Visit(const FieldInfo&, std::vector<Vec3>&) override {}
+    void Visit(const FieldInfo&, LayerMask&) override {}
+    void Visit(const FieldInfo&, RefBase&) override {}
+    void Visit(const FieldInfo&, RefListBase&) override {}
+    void Visit(const FieldInfo&, AssetRefBase&) override {}
+    void VisitEnum(const FieldInfo&, int&) override {}
+};
+
 // Copies every declared field of `source` into `target` (components of one type). References
 // whose target object is a key of `objectMap` are re-pointed at the mapped object.
 class Component;

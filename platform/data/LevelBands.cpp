@@ -13,7 +13,7 @@ using json = nlohmann::json;
 
 // Sets the one field named `name` from `value`; the table was validated at load, so a value
 // of the wrong kind cannot arrive here.
-class BandWriter final : public FieldVisitor {
+class BandWriter final : public PartialFieldVisitor {
 public:
     BandWriter(const std::string& name, const json& value) : _name(name), _value(value) {}
     bool Wrote() const { return _wrote; }
@@ -32,16 +32,6 @@ public:
         for (int i = 0; i < info.enumCount; ++i)
             if (_value.get_ref<const std::string&>() == info.enumNames[i]) Set(f, i);
     }
-    void Visit(const FieldInfo&, std::string&) override {}
-    void Visit(const FieldInfo&, Vec2&) override {}
-    void Visit(const FieldInfo&, Vec3&) override {}
-    void Visit(const FieldInfo&, Vec4&) override {}
-    void Visit(const FieldInfo&, std::vector<float>&) override {}
-    void Visit(const FieldInfo&, std::vector<Vec3>&) override {}
-    void Visit(const FieldInfo&, LayerMask&) override {}
-    void Visit(const FieldInfo&, RefBase&) override {}
-    void Visit(const FieldInfo&, RefListBase&) override {}
-    void Visit(const FieldInfo&, AssetRefBase&) override {}
 
 private:
     bool Mine(const FieldInfo& info) const { return _name == info.name; }

@@ -870,26 +870,13 @@ void Load::ValidateComponents() {
 }
 
 // Finds one reference field of a prototype by name and says what it points at.
-class ReferenceFinder final : public FieldVisitor {
+class ReferenceFinder final : public PartialFieldVisitor {
 public:
     explicit ReferenceFinder(std::string_view name) : _name(name) {}
 
     bool found = false;
     bool list = false;
     std::string expected;  // "object", "transform" or a component type
-
-    void Visit(const FieldInfo&, bool&) override {}
-    void Visit(const FieldInfo&, int&) override {}
-    void Visit(const FieldInfo&, float&) override {}
-    void Visit(const FieldInfo&, std::string&) override {}
-    void Visit(const FieldInfo&, Vec2&) override {}
-    void Visit(const FieldInfo&, Vec3&) override {}
-    void Visit(const FieldInfo&, Vec4&) override {}
-    void Visit(const FieldInfo&, std::vector<float>&) override {}
-    void Visit(const FieldInfo&, std::vector<Vec3>&) override {}
-    void Visit(const FieldInfo&, LayerMask&) override {}
-    void Visit(const FieldInfo&, AssetRefBase&) override {}
-    void VisitEnum(const FieldInfo&, int&) override {}
     void Visit(const FieldInfo& info, RefBase& ref) override {
         if (_name != info.name) return;
         found = true;
@@ -942,22 +929,13 @@ void Load::CheckNeededReferences() {
 }
 
 // Which declared fields a level band may set: tuning values (switches, numbers, choices).
-class TunableFields final : public FieldVisitor {
+class TunableFields final : public PartialFieldVisitor {
 public:
     std::vector<std::string_view> names;
     void Visit(const FieldInfo& info, bool&) override { names.push_back(info.name); }
     void Visit(const FieldInfo& info, int&) override { names.push_back(info.name); }
     void Visit(const FieldInfo& info, float&) override { names.push_back(info.name); }
     void VisitEnum(const FieldInfo& info, int&) override { names.push_back(info.name); }
-    void Visit(const FieldInfo&, std::string&) override {}
-    void Visit(const FieldInfo&, Vec2&) override {}
-    void Visit(const FieldInfo&, Vec3&) override {}
-    void Visit(const FieldInfo&, Vec4&) override {}
-    void Visit(const FieldInfo&, std::vector<float>&) override {}
-    void Visit(const FieldInfo&, std::vector<Vec3>&) override {}
-    void Visit(const FieldInfo&, LayerMask&) override {}
-    void Visit(const FieldInfo&, RefBase&) override {}
-    void Visit(const FieldInfo&, RefListBase&) override {}
     void Visit(const FieldInfo&, AssetRefBase&) override {}
 };
 

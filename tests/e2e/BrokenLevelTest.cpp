@@ -33,22 +33,11 @@ struct Site {
 };
 
 // The names of the reference and reference-list fields a component declares.
-class ReferenceNames final : public platform::FieldVisitor {
+class ReferenceNames final : public platform::PartialFieldVisitor {
 public:
     std::set<std::string> names;
     void Visit(const platform::FieldInfo& info, platform::RefBase&) override { names.insert(info.name); }
     void Visit(const platform::FieldInfo& info, platform::RefListBase&) override { names.insert(info.name); }
-    void Visit(const platform::FieldInfo&, bool&) override {}
-    void Visit(const platform::FieldInfo&, int&) override {}
-    void Visit(const platform::FieldInfo&, float&) override {}
-    void Visit(const platform::FieldInfo&, std::string&) override {}
-    void Visit(const platform::FieldInfo&, platform::Vec2&) override {}
-    void Visit(const platform::FieldInfo&, platform::Vec3&) override {}
-    void Visit(const platform::FieldInfo&, platform::Vec4&) override {}
-    void Visit(const platform::FieldInfo&, std::vector<float>&) override {}
-    void Visit(const platform::FieldInfo&, std::vector<platform::Vec3>&) override {}
-    void Visit(const platform::FieldInfo&, platform::LayerMask&) override {}
-    void Visit(const platform::FieldInfo&, platform::AssetRefBase&) override {}
     void VisitEnum(const platform::FieldInfo&, int&) override {}
 };
 
