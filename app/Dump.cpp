@@ -30,6 +30,7 @@
 #include "screens/TutorialUI.h"
 #include "screens/UIMoveHandler.h"
 #include "settings/AIOptions.h"
+#include "settings/DisplaySettings.h"
 #include "settings/PlayerSettings.h"
 #include "settings/SavePrefs.h"
 #include "units/Book.h"
@@ -439,7 +440,8 @@ json BuildLevelDump(platform::Scene& scene) {
     out["paused"] = AIOptions::IsPaused;
     out["settings"] = {{"sfxVolume", PlayerSettings::SfxVolume()},
                        {"musicVolume", PlayerSettings::MusicVolume()},
-                       {"vibration", PlayerSettings::Vibration() ? 1 : 0}};
+                       {"vibration", PlayerSettings::Vibration() ? 1 : 0},
+                       {"shadows", DisplaySettings::Shadows() ? 1 : 0}};
     if (const platform::EventLog* log = scene.FindService<platform::EventLog>()) AddEvents(out, *log);
     // What the last drawn frame held, in a windowed run.
     if (const platform::Renderer* renderer = scene.FindService<platform::Renderer>();

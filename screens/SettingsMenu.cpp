@@ -7,6 +7,7 @@
 #include "screens/PauseMenu.h"
 #include "screens/UIMoveHandler.h"
 #include "settings/AIOptions.h"
+#include "settings/DisplaySettings.h"
 #include "settings/PlayerSettings.h"
 #include "settings/SavePrefs.h"
 
@@ -24,12 +25,14 @@ void SettingsMenu::DeclareFields(platform::FieldVisitor& v) {
     v("_musicDownButton", _musicDownButton);
     v("_musicUpButton", _musicUpButton);
     v("_vibrationButton", _vibrationButton);
+    v("_shadowsButton", _shadowsButton);
     v("_resetButton", _resetButton);
     v("_resetYesButton", _resetYesButton);
     v("_resetNoButton", _resetNoButton);
     v("_sfxValue", _sfxValue);
     v("_musicValue", _musicValue);
     v("_vibrationValue", _vibrationValue);
+    v("_shadowsValue", _shadowsValue);
     v("_resetRow", _resetRow);
     v("_confirmRow", _confirmRow);
 }
@@ -50,6 +53,7 @@ void SettingsMenu::Wire(bool subscribe) {
     wire(_musicDownButton, &SettingsMenu::MusicDown);
     wire(_musicUpButton, &SettingsMenu::MusicUp);
     wire(_vibrationButton, &SettingsMenu::ToggleVibration);
+    wire(_shadowsButton, &SettingsMenu::ToggleShadows);
     wire(_resetButton, &SettingsMenu::AskReset);
     wire(_resetYesButton, &SettingsMenu::ConfirmReset);
     wire(_resetNoButton, &SettingsMenu::CancelReset);
@@ -99,6 +103,11 @@ void SettingsMenu::ToggleVibration() {
     Refresh();
 }
 
+void SettingsMenu::ToggleShadows() {
+    DisplaySettings::SetShadows(!DisplaySettings::Shadows());
+    Refresh();
+}
+
 void SettingsMenu::AskReset() {
     if (_resetRow) _resetRow->SetActive(false);
     if (_confirmRow) _confirmRow->SetActive(true);
@@ -137,6 +146,7 @@ void SettingsMenu::Refresh() {
     if (_sfxValue) _sfxValue->text = std::to_string(PlayerSettings::SfxVolume());
     if (_musicValue) _musicValue->text = std::to_string(PlayerSettings::MusicVolume());
     if (_vibrationValue) _vibrationValue->text = PlayerSettings::Vibration() ? "ON" : "OFF";
+    if (_shadowsValue) _shadowsValue->text = DisplaySettings::Shadows() ? "ON" : "OFF";
 }
 
 }  // namespace game

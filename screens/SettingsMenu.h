@@ -1,9 +1,10 @@
 #pragma once
 // The settings screen, opened from the main menu's settings button and the pause menu: the
-// sound-effects and music volumes in steps of 10, vibration on or off, and a reset of the
-// progress that asks first. Every change is stored and applied at once (PlayerSettings); a
-// confirmed reset stores level 1 with an empty wallet and loads the level afresh (from the pause
-// menu once the menu has closed and play resumed, as its main-menu button does).
+// sound-effects and music volumes in steps of 10, vibration on or off, the sun's shadows on or
+// off, and a reset of the progress that asks first. Every change is stored and applied at once
+// (PlayerSettings; DisplaySettings, which the renderer reads each frame); a confirmed reset
+// stores level 1 with an empty wallet and loads the level afresh (from the pause menu once the
+// menu has closed and play resumed, as its main-menu button does).
 #include <string>
 
 #include "platform/core/Component.h"
@@ -39,6 +40,7 @@ private:
     void StepSfx(int by);
     void StepMusic(int by);
     void ToggleVibration();
+    void ToggleShadows();
     void AskReset();
     void CancelReset();
     void ConfirmReset();
@@ -60,12 +62,14 @@ private:
     platform::Ref<platform::Button> _musicDownButton;
     platform::Ref<platform::Button> _musicUpButton;
     platform::Ref<platform::Button> _vibrationButton;
+    platform::Ref<platform::Button> _shadowsButton;
     platform::Ref<platform::Button> _resetButton;
     platform::Ref<platform::Button> _resetYesButton;
     platform::Ref<platform::Button> _resetNoButton;
     platform::Ref<platform::Text> _sfxValue;
     platform::Ref<platform::Text> _musicValue;
     platform::Ref<platform::Text> _vibrationValue;
+    platform::Ref<platform::Text> _shadowsValue;
     platform::Ref<platform::SceneObject> _resetRow;
     platform::Ref<platform::SceneObject> _confirmRow;
 };

@@ -74,8 +74,8 @@ TEST_P(FeedbackRunOnLevels, TheEventLogIsTheSameWithEveryEffectOnOrOff) {
     EXPECT_GT(Count(on["events"], c.endKind), 0);
     EXPECT_GT(Count(on["events"], "coin"), 0);
     EXPECT_EQ(on["events"], off["events"]);
-    EXPECT_EQ(on["settings"], json({{"sfxVolume", 80}, {"musicVolume", 80}, {"vibration", 1}}));
-    EXPECT_EQ(off["settings"], json({{"sfxVolume", 0}, {"musicVolume", 0}, {"vibration", 0}}));
+    EXPECT_EQ(on["settings"], json({{"sfxVolume", 80}, {"musicVolume", 80}, {"vibration", 1}, {"shadows", 1}}));
+    EXPECT_EQ(off["settings"], json({{"sfxVolume", 0}, {"musicVolume", 0}, {"vibration", 0}, {"shadows", 1}}));
 }
 
 TEST(FeedbackRun, StoredSettingsOutOfRangeReadAsTheNearestInRangeAndTheProgressKeysStay) {
@@ -86,7 +86,7 @@ TEST(FeedbackRun, StoredSettingsOutOfRangeReadAsTheNearestInRangeAndTheProgressK
     e2e::RunResult run = e2e::RunGame(dir, {"--headless", "--frames", "2", "--store", store, "--dump", "d.json"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const json dump = e2e::ReadJson(dir / "d.json");
-    EXPECT_EQ(dump["settings"], json({{"sfxVolume", 100}, {"musicVolume", 0}, {"vibration", 1}}));
+    EXPECT_EQ(dump["settings"], json({{"sfxVolume", 100}, {"musicVolume", 0}, {"vibration", 1}, {"shadows", 1}}));
     EXPECT_EQ(dump["store"], json({{"CurrentLevel", 3}, {"PlayerCoins", 12}}));
     EXPECT_EQ(dump["level"], 3);
 }

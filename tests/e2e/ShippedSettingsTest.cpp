@@ -98,6 +98,7 @@ TEST(ShippedSettings, TheMainMenusSettingsStoreAndApplyEachChangeAtOnce) {
     EXPECT_FALSE(game.Shown("menuSettingsButton"));
     EXPECT_EQ(game.TextOf("sfxValue"), "80");
     EXPECT_EQ(game.TextOf("vibrationValue"), "ON");
+    EXPECT_EQ(game.TextOf("shadowsValue"), "ON");
 
     struct Step {
         const char* button;
@@ -113,6 +114,9 @@ TEST(ShippedSettings, TheMainMenusSettingsStoreAndApplyEachChangeAtOnce) {
         {"musicUpButton", "MusicVolume", 100, "100", "musicValue"},
         {"musicUpButton", "MusicVolume", 100, "100", "musicValue"},  // no higher than 100
         {"vibrationButton", "Vibration", 0, "OFF", "vibrationValue"},
+        {"shadowsButton", "Shadows", 0, "OFF", "shadowsValue"},
+        {"shadowsButton", "Shadows", 1, "ON", "shadowsValue"},
+        {"shadowsButton", "Shadows", 0, "OFF", "shadowsValue"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.button) + " -> " + step.label);
@@ -124,7 +128,7 @@ TEST(ShippedSettings, TheMainMenusSettingsStoreAndApplyEachChangeAtOnce) {
     EXPECT_EQ(game.audio->MusicVolume(), 100);
     EXPECT_FALSE(game.vibration->Enabled());
     const nlohmann::json settings = game::BuildLevelDump(game.scene)["settings"];
-    EXPECT_EQ(settings, nlohmann::json({{"sfxVolume", 60}, {"musicVolume", 100}, {"vibration", 0}}));
+    EXPECT_EQ(settings, nlohmann::json({{"sfxVolume", 60}, {"musicVolume", 100}, {"vibration", 0}, {"shadows", 0}}));
 
     game.Tap("settingsBackButton");
     EXPECT_FALSE(game.Shown("settingsScreen"));
@@ -135,6 +139,7 @@ TEST(ShippedSettings, TheMainMenusSettingsStoreAndApplyEachChangeAtOnce) {
     game.Run(0.1f);
     EXPECT_EQ(game.audio->SfxVolume(), 60);
     EXPECT_FALSE(game.vibration->Enabled());
+    EXPECT_EQ(Prefs::GetInt("Shadows", -1), 0);
 }
 
 TEST(ShippedSettings, AResetFromThePauseMenuAsksFirstThenStoresLevel1WithNoCoinsAndPlaysIt) {

@@ -96,7 +96,7 @@ TEST(SoundRun, ACoinIsHeardWithin50msOfItsEventAndTheEffectsVolumeAt0SilencesIt)
     ASSERT_GT(coin, 0.0) << "the bot took no coin";
     ASSERT_GE(heard.samples.size(), static_cast<std::size_t>((coin + 0.1) * kRate * kChannels))
         << "the output stops before the coin";
-    EXPECT_EQ(heard.dump["settings"], json({{"sfxVolume", 80}, {"musicVolume", 0}, {"vibration", 1}}));
+    EXPECT_EQ(heard.dump["settings"], json({{"sfxVolume", 80}, {"musicVolume", 0}, {"vibration", 1}, {"shadows", 1}}));
     // Footsteps only before it, the chime right after it.
     EXPECT_LT(Peak(heard.samples, coin - 0.08, coin - 0.01), kBurstPeak);
     EXPECT_GE(Peak(heard.samples, coin, coin + 0.05), kBurstPeak);
