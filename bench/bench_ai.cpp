@@ -183,26 +183,10 @@ BENCHMARK_CAPTURE(ViewPass, headless, ViewValues{90, 4, 1.2f, 4}, false)->Unit(b
 #include "ai/AIAttack.h"
 #include "ai/AIMover.h"
 #include "ai/EnemyAI.h"
+#include "bench/EnemyAIProbe.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/navigation/NavigationWorld.h"
 #include "units/Book.h"
-
-namespace game {
-
-// Reaches the ghost's private point choice and record, as the tests do.
-struct EnemyAIProbe {
-    EnemyAI& ai;
-    platform::Vec3 RandomPoint(const Grid2D<platform::Vec3>& grid) { return ai.GetRandomPoint(grid); }
-    void Chase(platform::Transform& player) {
-        ai.CurrentState = AIStates::chase;
-        ai._player = &player;
-        ai._seeSmthSuspicious = true;
-        ai._isRunningAway = true;
-    }
-    bool InCorner() const { return ai._inCorner; }
-};
-
-}  // namespace game
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ai/EnemyAI.h"
+#include "bench/EnemyAIProbe.h"
 #include "bench/ShippedLevel.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -22,23 +23,6 @@
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "world/MapGrid.h"
-
-namespace game {
-
-// Reaches the ghost's private point choice and record, as the tests do.
-struct EnemyAIProbe {
-    EnemyAI& ai;
-    platform::Vec3 RandomPoint(const Grid2D<platform::Vec3>& grid) { return ai.GetRandomPoint(grid); }
-    void Chase(platform::Transform& player) {
-        ai.CurrentState = AIStates::chase;
-        ai._player = &player;
-        ai._seeSmthSuspicious = true;
-        ai._isRunningAway = true;
-    }
-    bool InCorner() const { return ai._inCorner; }
-};
-
-}  // namespace game
 
 namespace {
 

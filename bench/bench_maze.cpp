@@ -45,12 +45,9 @@ platform::LoadOptions LevelOptions(int size, int level) {
     return options;
 }
 
-// The time from a level's scene text to its first frame, as the game starts a level: loading
-// the scene (parse, objects, creation hooks) and the first frame (carve, build, chunks,
-// thinning, grid, spawns, bake). Freeing the scene afterwards is not timed. The registry and
-// the text are made once, as in a running game; benchmark's own warm-up runs keep the first
-// (cold) level start of the process out of the figure.
-void BM_LevelStart(benchmark::State& state) {
+// One level start per iteration; with `untilFirstStep` the frames go on until the first
+// physics step has run.
+void TimeLevelStarts(benchmark::State& state, bool untilFirstStep) {
     const int size = static_cast<int>(state.range(0));
     const int level = static_cast<int>(state.range(1));
     const std::string text = ShippedLevel();
@@ -64,11 +61,18 @@ void BM_LevelStart(benchmark::State& state) {
             break;
         }
         scene->Frame(kFrameSeconds);
+        while (untilFirstStep && scene->GetClock().PhysicsStepCount() == 0) scene->Frame(kFrameSeconds);
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
     }
 }
+// The time from a level's scene text to its first frame, as the game starts a level: loading
+// the scene (parse, objects, creation hooks) and the first frame (carve, build, chunks,
+// thinning, grid, spawns, bake). Freeing the scene afterwards is not timed. The registry and
+// the text are made once, as in a running game; benchmark's own warm-up runs keep the first
+// (cold) level start of the process out of the figure.
+void BM_LevelStart(benchmark::State& state) { TimeLevelStarts(state, false); }
 void LevelStartArgs(benchmark::internal::Benchmark* bench) {
     bench->ArgNames({"size", "level"});
     for (int size : {10, 24})
@@ -79,25 +83,7 @@ BENCHMARK(BM_LevelStart)->Apply(LevelStartArgs)->Unit(benchmark::kMillisecond);
 // The same, up to the end of the first physics step: the first frame at the game's 1/60 s runs
 // none, so the second frame's step (the physics world's first sync of the maze's colliders and
 // their trigger pairs) is the rest of what a level start costs.
-void BM_LevelStartAndFirstStep(benchmark::State& state) {
-    const int size = static_cast<int>(state.range(0));
-    const int level = static_cast<int>(state.range(1));
-    const std::string text = ShippedLevel();
-    platform::SceneLoader loader(Registry());
-    const platform::LoadOptions options = LevelOptions(size, level);
-    for (auto _ : state) {
-        auto scene = std::make_unique<platform::Scene>();
-        platform::Faults faults;
-        if (!loader.LoadText(text, "level.json", *scene, options, faults)) {
-            state.SkipWithError(faults.Format().c_str());
-            break;
-        }
-        while (scene->GetClock().PhysicsStepCount() == 0) scene->Frame(kFrameSeconds);
-        state.PauseTiming();
-        scene.reset();
-        state.ResumeTiming();
-    }
-}
+void BM_LevelStartAndFirstStep(benchmark::State& state) { TimeLevelStarts(state, true); }
 BENCHMARK(BM_LevelStartAndFirstStep)->Apply(LevelStartArgs)->Unit(benchmark::kMillisecond);
 
 void BM_LoadShippedLevel(benchmark::State& state) {
