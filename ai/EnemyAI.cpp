@@ -40,7 +40,7 @@ void EnemyAI::DeclareFields(platform::FieldVisitor& v) {
 
 void EnemyAI::OnCreate() {
     if (_bookDeactivator && !_subscribedToBook) {
-        _bookDeactivator->OnBookDissapearing.Subscribe(this, &EnemyAI::SetEscapeSettings);
+        _bookDeactivator->OnBookDisappearing.Subscribe(this, &EnemyAI::SetEscapeSettings);
         _subscribedToBook = true;
     }
     if (_flair && !_subscribedToFlair) {
@@ -52,7 +52,7 @@ void EnemyAI::OnCreate() {
 void EnemyAI::OnDestroy() {
     // Both outlive a caught ghost only by a little, but a dangling subscriber would be called.
     if (_subscribedToBook && _bookDeactivator)
-        _bookDeactivator->OnBookDissapearing.Unsubscribe(this, &EnemyAI::SetEscapeSettings);
+        _bookDeactivator->OnBookDisappearing.Unsubscribe(this, &EnemyAI::SetEscapeSettings);
     if (_subscribedToFlair && _flair) _flair->OnSense.Unsubscribe(this, &EnemyAI::SensePlayer);
     _subscribedToBook = _subscribedToFlair = false;
 }
@@ -184,8 +184,8 @@ void EnemyAI::OnPhysicsStep() {
     if (!Enabled()) return;
 
     // 4. Sight changes.
-    if (PlayerInView() && !_seeSmthSuspicious && CurrentState < AIStates::chase) {
-        _seeSmthSuspicious = true;
+    if (PlayerInView() && !_seesSomethingSuspicious && CurrentState < AIStates::chase) {
+        _seesSomethingSuspicious = true;
         _isSensing = false;
         CheckAndStopRoutine(_rotateTo);
         CheckAndStopRoutine(_lookAround);
@@ -194,8 +194,8 @@ void EnemyAI::OnPhysicsStep() {
         CheckAndStopRoutine(_sensePlayer);
         platform::LogEvent(GetScene(), "seen", {{"ghost", Object().Id()}});
         _playerInFOW = StartRoutine(PlayerInFOW());
-    } else if (!PlayerInView() && _seeSmthSuspicious) {
-        _seeSmthSuspicious = false;
+    } else if (!PlayerInView() && _seesSomethingSuspicious) {
+        _seesSomethingSuspicious = false;
         CheckAndStopRoutine(_playerInFOW);
         CheckAndStopRoutine(_returnToCalmness);
         platform::LogEvent(GetScene(), "lost", {{"ghost", Object().Id()}});

@@ -73,7 +73,7 @@ public:
     MapGrid* Map() const { return _map.Get(); }
     // Read-only views for the dump, the overlay and tests.
     bool IsSensing() const { return _isSensing; }
-    bool SeesSomethingSuspicious() const { return _seeSmthSuspicious; }
+    bool SeesSomethingSuspicious() const { return _seesSomethingSuspicious; }
     const platform::Transform* ChasedPlayer() const { return _player.Get(); }
 
 protected:
@@ -154,7 +154,7 @@ private:
     UnitFieldOfView* _fow = nullptr;
     platform::Ref<platform::Transform> _player;  // the player chased or fled from
 
-    bool _seeSmthSuspicious = false;
+    bool _seesSomethingSuspicious = false;
     bool _readyToLookAround = false;
     bool _isSensing = false;
     bool _isRunningAway = false;

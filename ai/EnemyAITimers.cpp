@@ -129,7 +129,7 @@ platform::Routine EnemyAI::ReactOnSensedPlayer(platform::Ref<platform::Transform
         SetState(AIStates::search);
         if (_pathMover) _pathMover->MovementType = MovementType::Search;
         if (_map) SearchArea = _map->GetAreaAtNearbyPoint(player->Position(), kSensedAreaRadius);
-        _seeSmthSuspicious = true;
+        _seesSomethingSuspicious = true;
     }
     _sensePlayer = platform::RoutineHandle();
 }

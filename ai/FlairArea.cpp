@@ -20,14 +20,14 @@ void FlairArea::OnStart() {
     _detectingArea = GetComponent<platform::SphereCollider>();
     if (_detectingArea) _detectingArea->SetRadius(AIOptions::AroundAreaOfView);
     if (_bookDeactivator && !_subscribed) {
-        _bookDeactivator->OnBookDissapearing.Subscribe(this, &FlairArea::ChangeRadius);
+        _bookDeactivator->OnBookDisappearing.Subscribe(this, &FlairArea::ChangeRadius);
         _subscribed = true;
     }
 }
 
 void FlairArea::OnDestroy() {
     if (_subscribed && _bookDeactivator)
-        _bookDeactivator->OnBookDissapearing.Unsubscribe(this, &FlairArea::ChangeRadius);
+        _bookDeactivator->OnBookDisappearing.Unsubscribe(this, &FlairArea::ChangeRadius);
     _subscribed = false;
 }
 

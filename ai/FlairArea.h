@@ -40,7 +40,7 @@ public:
     // Stops listening to the book, which may outlive this ghost.
     void OnDestroy() override;
 
-    // Listener of OnBookDissapearing: the radius becomes AroundAreaOfViewEscape.
+    // Listener of OnBookDisappearing: the radius becomes AroundAreaOfViewEscape.
     void ChangeRadius(BookDeactivating& bookDeactivator);
 
     // The sphere's radius now (local units); 0 before start.

@@ -39,13 +39,13 @@ void UnitFieldOfView::DeclareFields(platform::FieldVisitor& v) {
 
 void UnitFieldOfView::OnCreate() {
     if (_subscribed || !_bookDeactivator) return;
-    _bookDeactivator->OnBookDissapearing.Subscribe(this, &UnitFieldOfView::SetEscapeSettings);
+    _bookDeactivator->OnBookDisappearing.Subscribe(this, &UnitFieldOfView::SetEscapeSettings);
     _subscribed = true;
 }
 
 void UnitFieldOfView::OnDestroy() {
     if (_subscribed && _bookDeactivator)
-        _bookDeactivator->OnBookDissapearing.Unsubscribe(this, &UnitFieldOfView::SetEscapeSettings);
+        _bookDeactivator->OnBookDisappearing.Unsubscribe(this, &UnitFieldOfView::SetEscapeSettings);
     _subscribed = false;
 }
 

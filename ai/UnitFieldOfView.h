@@ -56,7 +56,7 @@ public:
     ~UnitFieldOfView() override;
 
     void DeclareFields(platform::FieldVisitor& v) override;
-    // Subscribes SetEscapeSettings to the book's OnBookDissapearing.
+    // Subscribes SetEscapeSettings to the book's OnBookDisappearing.
     void OnCreate() override;
     // Makes the fan mesh and copies the plain view values from AIOptions.
     void OnStart() override;
@@ -65,7 +65,7 @@ public:
     // Stops listening to the book, which may outlive this ghost.
     void OnDestroy() override;
 
-    // Listener of OnBookDissapearing: the escape angle and reaches, from the next pass on.
+    // Listener of OnBookDisappearing: the escape angle and reaches, from the next pass on.
     void SetEscapeSettings(BookDeactivating& bookDeactivator);
 
     // Unit horizontal direction of a yaw in degrees (0 along +z, 90 along +x); the ghost's own

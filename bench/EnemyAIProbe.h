@@ -13,7 +13,7 @@ struct EnemyAIProbe {
     void Chase(platform::Transform& player) {
         ai.CurrentState = AIStates::chase;
         ai._player = &player;
-        ai._seeSmthSuspicious = true;
+        ai._seesSomethingSuspicious = true;
         ai._isRunningAway = true;
     }
     bool InCorner() const { return ai._inCorner; }

@@ -73,7 +73,7 @@ platform::Routine BookDeactivating::BookDeactivatingEffects(float duration, floa
     _explosionEffect->Play();
     _vanished = true;
     platform::LogEvent(GetScene(), "bookVanished", {{"book", Object().Id()}});
-    OnBookDissapearing.Raise(*this);
+    OnBookDisappearing.Raise(*this);
 }
 
 void BookDeactivating::AnimatorUses(std::vector<platform::AnimatorUse>& out) const {

@@ -2,7 +2,7 @@
 // The vanishing of a picked-up book, on the book's root object next to its Book record. When
 // the book's trigger reports the pick-up, the book closes (animator trigger "Deactivate", at
 // the speed "ClosingSpeedMult"), then spins faster every physics step in a growing cloud of
-// particles, and finally disappears in an explosion; only then is OnBookDissapearing raised.
+// particles, and finally disappears in an explosion; only then is OnBookDisappearing raised.
 // From pick-up to disappearance takes the closing state's length x the length factor, plus
 // the spin-up duration rounded up to whole physics steps.
 #include <vector>
@@ -23,14 +23,14 @@ namespace game {
 
 class BookDeactivating;
 
-// Subscriber type of OnBookDissapearing: takes the deactivation whose book vanished.
+// Subscriber type of OnBookDisappearing: takes the deactivation whose book vanished.
 using BookDisappearing = std::function<void(BookDeactivating&)>;
 
 class BookDeactivating : public platform::Component {
 public:
     // Raised once per book, after its model was hidden and the explosion started. Subscribers
     // are called in subscription order (the ghost's escape settings, the marker, the orbit).
-    platform::Event<BookDeactivating&> OnBookDissapearing;
+    platform::Event<BookDeactivating&> OnBookDisappearing;
 
     void DeclareFields(platform::FieldVisitor& v) override;
     // Subscribes to the trigger's OnTakingBook, so the deactivation is its first listener.
@@ -44,7 +44,7 @@ public:
     // Listener of OnTakingBook: starts the vanishing (once per book; it cannot be stopped).
     void Deactivating(BookCollisionHandler& coll);
 
-    // True once OnBookDissapearing was raised (the dump reports it).
+    // True once OnBookDisappearing was raised (the dump reports it).
     bool Vanished() const { return _vanished; }
 
 private:

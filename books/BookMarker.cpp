@@ -18,7 +18,7 @@ void BookMarker::DeclareFields(platform::FieldVisitor& v) {
 void BookMarker::OnStart() {
     _ghost = _bookHandler->Book()->Owner;
     _ghost->OnDying.Subscribe(this, &BookMarker::TurnOffMarker);
-    _bookDeactivator->OnBookDissapearing.Subscribe(this, &BookMarker::ChangeMarkerTarget);
+    _bookDeactivator->OnBookDisappearing.Subscribe(this, &BookMarker::ChangeMarkerTarget);
     _subscribed = true;
     _target = _book;
 }
@@ -37,7 +37,7 @@ void BookMarker::OnDestroy() {
     if (!_subscribed) return;
     if (_ghost) _ghost->OnDying.Unsubscribe(this, &BookMarker::TurnOffMarker);
     if (_bookDeactivator)
-        _bookDeactivator->OnBookDissapearing.Unsubscribe(this, &BookMarker::ChangeMarkerTarget);
+        _bookDeactivator->OnBookDisappearing.Unsubscribe(this, &BookMarker::ChangeMarkerTarget);
     _subscribed = false;
 }
 

@@ -19,7 +19,7 @@ public:
     void OnFrame() override;
     void OnDestroy() override;
 
-    // Listener of OnBookDissapearing: points at the ghost from now on.
+    // Listener of OnBookDisappearing: points at the ghost from now on.
     void ChangeMarkerTarget(BookDeactivating& bookDeactivator);
     // Listener of the ghost's OnDying: switches the marker's object off.
     void TurnOffMarker(UnitInfo& info);

@@ -12,7 +12,7 @@ void Ghost::DeclareFields(platform::FieldVisitor& v) {
 
 void Ghost::OnStart() {
     if (_bookCollisionHandler) {
-        _bookCollisionHandler->OnTakingBook.Subscribe(this, &Ghost::ChangeMaterial);
+        _bookCollisionHandler->OnTakingBook.Subscribe(this, &Ghost::StopOnBookTaken);
         _subscribed = true;
     }
     _mover = GetComponent<AIMover>();
@@ -20,12 +20,12 @@ void Ghost::OnStart() {
 
 void Ghost::OnDestroy() {
     if (_subscribed && _bookCollisionHandler) {
-        _bookCollisionHandler->OnTakingBook.Unsubscribe(this, &Ghost::ChangeMaterial);
+        _bookCollisionHandler->OnTakingBook.Unsubscribe(this, &Ghost::StopOnBookTaken);
     }
     _subscribed = false;
 }
 
-void Ghost::ChangeMaterial(BookCollisionHandler& /*collision*/) {
+void Ghost::StopOnBookTaken(BookCollisionHandler& /*collision*/) {
     if (_mover) _mover->StopMoving();
 }
 

@@ -12,13 +12,13 @@ class BookCollisionHandler;
 class Ghost : public platform::Component {
 public:
     void DeclareFields(platform::FieldVisitor& v) override;
-    // Subscribes ChangeMaterial to the pick-up trigger of the ghost's own book and takes the
+    // Subscribes StopOnBookTaken to the pick-up trigger of the ghost's own book and takes the
     // AIMover of its own object.
     void OnStart() override;
     void OnDestroy() override;
 
     // The listener of OnTakingBook: drops the ghost's current path.
-    void ChangeMaterial(BookCollisionHandler& collision);
+    void StopOnBookTaken(BookCollisionHandler& collision);
 
 private:
     platform::Ref<BookCollisionHandler> _bookCollisionHandler;

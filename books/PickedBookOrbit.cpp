@@ -61,7 +61,7 @@ void PickedBookOrbit::OnStart() {
         }
     }
     for (const platform::Ref<BookDeactivating>& book : _spawnedBooks) {
-        if (book) book->OnBookDissapearing.Subscribe(this, &PickedBookOrbit::AddBookToOrbit);
+        if (book) book->OnBookDisappearing.Subscribe(this, &PickedBookOrbit::AddBookToOrbit);
     }
     _subscribed = true;
 }
@@ -74,7 +74,7 @@ void PickedBookOrbit::OnDestroy() {
         _objFOW->OnNotSeeingTargets.Unsubscribe(this, &PickedBookOrbit::ReturnBookToOrbit);
     }
     for (const platform::Ref<BookDeactivating>& book : _spawnedBooks) {
-        if (book) book->OnBookDissapearing.Unsubscribe(this, &PickedBookOrbit::AddBookToOrbit);
+        if (book) book->OnBookDisappearing.Unsubscribe(this, &PickedBookOrbit::AddBookToOrbit);
     }
     _subscribed = false;
 }

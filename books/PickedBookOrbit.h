@@ -39,7 +39,7 @@ public:
     // copy back (or one that never opens): one problem each, for the load-time check.
     void CopyProblems(std::vector<platform::ComponentRegistry::ValueProblem>& problems) const;
 
-    // Listener of OnBookDissapearing: clones the book's model, closed, into the first place
+    // Listener of OnBookDisappearing: clones the book's model, closed, into the first place
     // with an empty container; nothing when every place is taken or the orbit has stopped.
     void AddBookToOrbit(BookDeactivating& bookDeactivator);
     // Listener of OnSeeingTargets: the places of these ghosts on the ring side start rising.

@@ -184,20 +184,20 @@ std::vector<Chunk> MazeGenerator::CreateMazeChunks(const Grid2D<MazeCell*>& maze
     return chunks;
 }
 
-Chunk MazeGenerator::CreateChunk(const Grid2D<MazeCell*>& maze, int startPosInColumn,
-                                 int startPosInRow, int chunkRows, int chunkCols) const {
+Chunk MazeGenerator::CreateChunk(const Grid2D<MazeCell*>& maze, int firstRow,
+                                 int firstCol, int chunkRows, int chunkCols) const {
     const int rows = maze.Rows();
     const int cols = maze.Cols();
     Chunk chunk;
-    chunk.FirstRow = startPosInColumn;
-    chunk.FirstCol = startPosInRow;
+    chunk.FirstRow = firstRow;
+    chunk.FirstCol = firstCol;
     chunk.MazeCells = Grid2D<MazeCell*>(chunkRows, chunkCols, nullptr);
     int edgeRow = 0;
     int edgeCol = 0;
     for (int g = 0; g < chunkRows; ++g) {
         for (int k = 0; k < chunkCols; ++k) {
-            const int z = startPosInColumn + g;
-            const int x = startPosInRow + k;
+            const int z = firstRow + g;
+            const int x = firstCol + k;
             chunk.MazeCells.at(g, k) = maze.at(z, x);
             if (z == 0) {
                 chunk.VerticalLocation = VerticalLocations::bottom;
@@ -261,7 +261,7 @@ void MazeGenerator::DestroyRandomWallsInChunk(Chunk& chunk) {
     }
 }
 
-void MazeGenerator::DestoyWallsInRange(const platform::Vec3& originPosition, float range) {
+void MazeGenerator::DestroyWallsInRange(const platform::Vec3& originPosition, float range) {
     std::vector<platform::Collider*> colliders;
     GetScene().Service<platform::PhysicsWorld>().OverlapSphere(
         originPosition, range, platform::LayerMask::All(), colliders);

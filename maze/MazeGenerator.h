@@ -41,7 +41,7 @@ public:
 
     // Hides every active non-edge wall whose collider overlaps the sphere, then refreshes the
     // cells whose own collider overlaps it. Makes no random draws.
-    void DestoyWallsInRange(const platform::Vec3& originPosition, float range);
+    void DestroyWallsInRange(const platform::Vec3& originPosition, float range);
 
 private:
     friend struct MazeGeneratorProbe;  // lets tests and benchmarks run the private steps
@@ -58,7 +58,7 @@ private:
     void CreateMap();
     void BakeNavMesh();
     std::vector<Chunk> CreateMazeChunks(const Grid2D<MazeCell*>& maze) const;
-    Chunk CreateChunk(const Grid2D<MazeCell*>& maze, int startPosInColumn, int startPosInRow,
+    Chunk CreateChunk(const Grid2D<MazeCell*>& maze, int firstRow, int firstCol,
                       int chunkRows, int chunkCols) const;
     void DestroyRandomWallsInChunk(Chunk& chunk);
 

@@ -22,8 +22,6 @@ namespace game {
 
 class CoinsHandler;
 
-using Defeat = void();
-
 class DefeatMenu : public platform::Component {
 public:
     static constexpr float kShowDelaySeconds = 0.5f;

@@ -18,8 +18,6 @@ class Animator;
 
 namespace game {
 
-using LoadLevel = void();
-
 class LoadLevelButton : public platform::Component, public platform::PointerTaker {
 public:
     // Raised at each click.

@@ -9,11 +9,6 @@
 
 namespace game {
 
-using ActivatePause = void();
-using DeactivatePause = void();
-using ActivateMainMenu = void();
-using ActivateGameplay = void();
-
 class PauseMenuButton : public platform::Component, public platform::PointerTaker {
 public:
     platform::Event<> OnActivatingPause;

@@ -24,8 +24,6 @@ namespace game {
 
 class CoinsHandler;
 
-using Victory = void();
-
 class VictoryMenu : public platform::Component {
 public:
     static constexpr float kShowDelaySeconds = 0.5f;

@@ -12,9 +12,6 @@ namespace game {
 
 class UnitInfo;
 
-// Subscriber type of InAttackRange: takes the unit that entered the zone.
-using Attacking = void(UnitInfo& target);
-
 class AttackHandler : public platform::Component {
 public:
     // Raised once per entry of a collider tagged with the enemy tag that carries a UnitInfo.

@@ -11,7 +11,7 @@ void NewJoystickHandler::OnStart() {
     const auto& children = GetTransform().Children();
     _joystick = children.empty() ? nullptr : &children.front()->Object();
     if (_joystick) {
-        _joystickOutter = _joystick->GetComponent<platform::Image>();
+        _joystickOuter = _joystick->GetComponent<platform::Image>();
         const auto& knob = _joystick->GetTransform().Children();
         _joystickInner = knob.empty() ? nullptr : knob.front()->Object().GetComponent<platform::Image>();
         _joystick->SetActive(false);
@@ -23,7 +23,7 @@ unsigned NewJoystickHandler::TakenPointerEvents() const {
 }
 
 void NewJoystickHandler::StartPosition(platform::Vec2 pos) {
-    if (platform::WidgetRect* ring = _joystickOutter ? _joystickOutter->GetWidgetRect() : nullptr)
+    if (platform::WidgetRect* ring = _joystickOuter ? _joystickOuter->GetWidgetRect() : nullptr)
         ring->MoveToScreenPoint(pos);
 }
 
@@ -33,7 +33,7 @@ void NewJoystickHandler::OnPointerDown(const platform::PointerEventData& data) {
 }
 
 void NewJoystickHandler::OnDrag(const platform::PointerEventData& data) {
-    platform::WidgetRect* ring = _joystickOutter ? _joystickOutter->GetWidgetRect() : nullptr;
+    platform::WidgetRect* ring = _joystickOuter ? _joystickOuter->GetWidgetRect() : nullptr;
     platform::WidgetRect* knob = _joystickInner ? _joystickInner->GetWidgetRect() : nullptr;
     if (!ring) return;
     platform::Vec2 local(0.0f);

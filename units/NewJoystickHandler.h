@@ -34,7 +34,7 @@ public:
 private:
     NewJoystickHandler* _joystickParent = nullptr;
     platform::SceneObject* _joystick = nullptr;
-    platform::Image* _joystickOutter = nullptr;
+    platform::Image* _joystickOuter = nullptr;
     platform::Image* _joystickInner = nullptr;
     platform::Vec2 _inputVector{0.0f};
 };

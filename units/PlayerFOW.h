@@ -18,8 +18,6 @@ namespace game {
 
 // A list of ghosts' root transforms, as the sight reports them.
 using TargetList = std::vector<platform::Ref<platform::Transform>>;
-// Subscriber type of OnSeeingTargets and OnNotSeeingTargets: takes the reported ghosts.
-using SeeingTargets = void(const TargetList& ghosts);
 
 class PlayerFOW : public platform::Component {
 public:

@@ -13,11 +13,6 @@
 
 namespace game {
 
-class UnitInfo;
-
-// Subscriber type of OnDying: takes the dying unit.
-using Dying = void(UnitInfo& unit);
-
 class UnitInfo : public platform::Component {
 public:
     // Raised by Death while the unit is still active and at its last position; subscribers

@@ -135,7 +135,7 @@ void Spawner::SpawnBooks() {
         MoveKeepingHeight(book->GetTransform(), platform::Vec3(p.x + dx, 0.0f, p.z + dz));
         chunk.ContainedBook = book;
         book->OriginChunk = &chunk;
-        _mazeGenerator->DestoyWallsInRange(book->GetTransform().Position(), kBookClearingRadius);
+        _mazeGenerator->DestroyWallsInRange(book->GetTransform().Position(), kBookClearingRadius);
     }
 }
 

@@ -13,7 +13,7 @@ struct EnemyAIProbe {
     int SearchRadius() const { return ai._searchRadiusArea; }
     PatrolAreaMode Mode() const { return ai._patrolAreaMode; }
     bool& RunningAway() { return ai._isRunningAway; }
-    bool& SeeSmthSuspicious() { return ai._seeSmthSuspicious; }
+    bool& SuspiciousFlag() { return ai._seesSomethingSuspicious; }
     bool& Sensing() { return ai._isSensing; }
     bool& InCorner() { return ai._inCorner; }
     bool& ReadyToLookAround() { return ai._readyToLookAround; }

@@ -66,7 +66,7 @@ TEST(EnemyAIStages, ABriefSightingNeverMakesTheGhostCuriousAndClearsTheSuspicion
     b.See(false);
     b.Steps(1);
     EXPECT_EQ(b.Count("lost"), 1);
-    EXPECT_FALSE(b.probe().SeeSmthSuspicious());
+    EXPECT_FALSE(b.probe().SuspiciousFlag());
     EXPECT_FALSE(b.probe().Calming()) << "calming from below curious ends at once";
     b.Seconds(3.0f);
     EXPECT_LT(b.State(), AIStates::curious);
@@ -101,7 +101,7 @@ TEST(EnemyAIStages, LosingThePlayerLowersTheStageOnTheTimersOfTheStageReached) {
         game::AIOptions::EnemySearchSpeed = 0.0f;
         b.Run();
         b.ai().CurrentState = c.from;
-        b.probe().SeeSmthSuspicious() = true;
+        b.probe().SuspiciousFlag() = true;
         b.probe().Sensing() = c.sensing;
         if (c.from == AIStates::chase) b.probe().Player() = &b.PlayerTransform();
         b.Steps(1);  // lost: the calming starts
@@ -208,7 +208,7 @@ TEST(EnemyAIStages, EscapeValuesTakeEffectFromTheRunningRoutinesNextWait) {
 TEST(EnemyAIStages, TheBookVanishingSwitchesTheGhostToItsEscapeValues) {
     BrainScene b;
     b.Run();
-    b.vanishing->OnBookDissapearing.Raise(*b.vanishing);
+    b.vanishing->OnBookDisappearing.Raise(*b.vanishing);
     EXPECT_EQ(b.probe().TimeToCurious(), 9.0f);
     EXPECT_EQ(b.probe().ChaseDuration(), 9.0f);
     EXPECT_EQ(b.State(), AIStates::idle) << "the stage is not touched";
@@ -340,7 +340,7 @@ TEST(EnemyAIStages, AStandingGhostThatSeesThePlayerTurnsToHimFromCurious) {
     b.Run();
     b.g.object->GetTransform().SetEulerAngles({0, 0, 0});
     b.ai().CurrentState = AIStates::curious;
-    b.probe().SeeSmthSuspicious() = true;
+    b.probe().SuspiciousFlag() = true;
     b.See(true);
     b.Steps(1);
     const float yaw = b.g.object->GetTransform().EulerAngles().y;
@@ -355,7 +355,7 @@ TEST(EnemyAIStages, AChasingGhostCatchesThePlayerInRangeAndStops) {
     BrainScene b(o);
     b.Run();
     b.ai().CurrentState = AIStates::chase;
-    b.probe().SeeSmthSuspicious() = true;
+    b.probe().SuspiciousFlag() = true;
     b.probe().Player() = &b.PlayerTransform();
     b.See(true);
     b.Steps(1);
@@ -371,7 +371,7 @@ TEST(EnemyAIStages, ASightingWhileCalmingInChaseWaitsForSearchThenEscalatesFromT
     game::AIOptions::EnemyChaseSpeed = 0.0f;
     b.Run();
     b.ai().CurrentState = AIStates::chase;
-    b.probe().SeeSmthSuspicious() = true;
+    b.probe().SuspiciousFlag() = true;
     b.probe().Player() = &b.PlayerTransform();
     b.Steps(1);  // lost: calming from chase, 4 s
     b.Seconds(1.0f);
@@ -435,13 +435,13 @@ TEST(EnemyAIStages, ADestroyedGhostNoLongerListensToItsBookOrItsScent) {
     auto& flair = scent.AddComponent<game::FlairArea>();
     testing_support::FieldSetter().Ref("_flair", &scent).ApplyTo(b.ai());
     b.Run();
-    ASSERT_EQ(b.vanishing->OnBookDissapearing.SubscriberCount(), 1u);
+    ASSERT_EQ(b.vanishing->OnBookDisappearing.SubscriberCount(), 1u);
     ASSERT_EQ(flair.OnSense.SubscriberCount(), 1u);
     b.s.scene.Destroy(*b.g.object);
     b.Steps(1);
-    EXPECT_EQ(b.vanishing->OnBookDissapearing.SubscriberCount(), 0u);
+    EXPECT_EQ(b.vanishing->OnBookDisappearing.SubscriberCount(), 0u);
     EXPECT_EQ(flair.OnSense.SubscriberCount(), 0u);
-    b.vanishing->OnBookDissapearing.Raise(*b.vanishing);  // the book outlives its ghost
+    b.vanishing->OnBookDisappearing.Raise(*b.vanishing);  // the book outlives its ghost
     flair.OnSense.Raise(b.PlayerTransform());
 }
 

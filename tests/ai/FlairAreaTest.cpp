@@ -84,7 +84,7 @@ TEST(FlairArea, TheBooksVanishingGivesTheEscapeRadiusWithoutReportingWhoIsInside
     f.Step();
     ASSERT_EQ(f.sensed.size(), 1u);
 
-    f.book->OnBookDissapearing.Raise(*f.book);
+    f.book->OnBookDisappearing.Raise(*f.book);
     EXPECT_FLOAT_EQ(f.flair->Radius(), 4.0f);
     f.Step();
     EXPECT_EQ(f.sensed.size(), 1u) << "already inside";
@@ -108,8 +108,8 @@ TEST(FlairArea, ABookThatOutlivesItsGhostNoLongerCallsIt) {
     FlairScene f;
     f.scene.Destroy(f.flair->GetTransform().Parent()->Object());
     f.Step();  // frees the ghost
-    f.book->OnBookDissapearing.Raise(*f.book);
-    EXPECT_EQ(f.book->OnBookDissapearing.SubscriberCount(), 0u);
+    f.book->OnBookDisappearing.Raise(*f.book);
+    EXPECT_EQ(f.book->OnBookDisappearing.SubscriberCount(), 0u);
 }
 
 }  // namespace

@@ -64,7 +64,7 @@ TEST(GhostViewScene, TheFixtureLoadsAndItsPiecesWorkTogether) {
     auto* flair = scene.FindById("ghostFlair")->GetComponent<game::FlairArea>();
     EXPECT_FLOAT_EQ(flair->Radius(), 1.2f);
     auto* book = scene.FindById("book")->GetComponent<game::BookDeactivating>();
-    book->OnBookDissapearing.Raise(*book);
+    book->OnBookDisappearing.Raise(*book);
     EXPECT_FLOAT_EQ(flair->Radius(), 1.5f);
 
     auto* symbols = scene.FindById("ghostSymbols")->GetComponent<game::StagesVisualizationHandler>();

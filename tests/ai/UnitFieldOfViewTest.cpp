@@ -149,7 +149,7 @@ TEST(UnitFieldOfView, TheEscapeValuesTakeEffectAtTheNextPassWhenTheBookVanishes)
     EXPECT_FALSE(v.fow->SeesPlayer());
     EXPECT_EQ(v.fow->FanVertexCount(), 1 + 91 + 271);
 
-    v.book->OnBookDissapearing.Raise(*v.book);
+    v.book->OnBookDisappearing.Raise(*v.book);
     EXPECT_FLOAT_EQ(v.fow->AngleOfView(), 180.0f);
     EXPECT_FLOAT_EQ(v.fow->LeftoverAngleOfView(), 180.0f);
     EXPECT_FLOAT_EQ(v.fow->RangeOfView(), 8.0f);
@@ -325,8 +325,8 @@ TEST(UnitFieldOfView, ABookThatOutlivesItsGhostNoLongerCallsIt) {
     v.Frame();
     v.scene.Destroy(*v.ghost);
     v.Frame();  // frees the ghost
-    v.book->OnBookDissapearing.Raise(*v.book);
-    EXPECT_EQ(v.book->OnBookDissapearing.SubscriberCount(), 0u);
+    v.book->OnBookDisappearing.Raise(*v.book);
+    EXPECT_EQ(v.book->OnBookDisappearing.SubscriberCount(), 0u);
 }
 
 }  // namespace

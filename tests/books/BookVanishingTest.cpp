@@ -123,7 +123,7 @@ TEST(BookVanishing, ClosesThenSpinsUpInWholePhysicsStepsAndRaisesItsEventOnceAft
         BookFixture f(c.duration);
         int raised = 0;
         std::vector<std::string> atRaise;
-        f.deactivating->OnBookDissapearing.Subscribe(f.root, 1, [&](game::BookDeactivating& d) {
+        f.deactivating->OnBookDisappearing.Subscribe(f.root, 1, [&](game::BookDeactivating& d) {
             ++raised;
             EXPECT_EQ(&d, f.deactivating);
             EXPECT_FALSE(f.model->ActiveSelf());
@@ -223,7 +223,7 @@ TEST(BookMarker, PointsFlatAtItsBookThenAtTheGhostOnceTheBookVanishedAndGoesOffW
     EXPECT_NEAR(f.Yaw(), 45.0f, 1e-3f);
     EXPECT_NEAR(f.Pitch(), 0.0f, 1e-3f) << "the book stands higher, but only the yaw turns";
 
-    f.deactivating->OnBookDissapearing.Raise(*f.deactivating);
+    f.deactivating->OnBookDisappearing.Raise(*f.deactivating);
     f.scene.Frame(0.02f);
     EXPECT_EQ(f.marker->Target(), &f.ghost->GetTransform());
     EXPECT_NEAR(f.Yaw(), 180.0f, 1e-3f);
@@ -237,7 +237,7 @@ TEST(BookMarker, AMarkerWhoseGhostDiesBeforeTheBookVanishedStaysOff) {
     MarkerFixture f;
     f.ghostInfo->Death();
     EXPECT_FALSE(f.markerObject->ActiveSelf());
-    f.deactivating->OnBookDissapearing.Raise(*f.deactivating);
+    f.deactivating->OnBookDisappearing.Raise(*f.deactivating);
     f.scene.Frame(0.02f);
     EXPECT_FALSE(f.markerObject->ActiveSelf());
     EXPECT_EQ(f.marker->Target(), &f.ghost->GetTransform()) << "only the target field changes";

@@ -161,7 +161,7 @@ protected:
         for (int i = 0; i < limit && places[place]->CurrentStage != stage; ++i) Steps(1);
         return places[place]->CurrentStage == stage;
     }
-    void Vanish(int book) { books[book]->OnBookDissapearing.Raise(*books[book]); }
+    void Vanish(int book) { books[book]->OnBookDisappearing.Raise(*books[book]); }
     void Show(int ghost, float x = 0) { Ghost(ghost).SetPosition({x, 0, 4}); }
     void Hide(int ghost) { Ghost(ghost).SetPosition({2.0f * ghost - 2, 0, -4}); }
     Transform& Ghost(int i) const { return ghosts[i]->GetTransform(); }

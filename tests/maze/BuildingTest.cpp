@@ -286,7 +286,7 @@ TEST(MazeRangeRemoval, RemovesInnerWallsInTheSphereAndKeepsEdgeWalls) {
     level.scene.Frame(0.02f);  // physics picks up the built walls
 
     // Around the inner corner shared by [2, 2], [2, 3], [3, 2], [3, 3].
-    level.generator->DestoyWallsInRange({2.5f, 0.5f, 2.5f}, 0.5f);
+    level.generator->DestroyWallsInRange({2.5f, 0.5f, 2.5f}, 0.5f);
     EXPECT_FALSE(Stands(level.Cell(2, 3).LeftWall));
     EXPECT_FALSE(Stands(level.Cell(3, 3).LeftWall));
     EXPECT_FALSE(Stands(level.Cell(3, 2).DownWall));
@@ -296,7 +296,7 @@ TEST(MazeRangeRemoval, RemovesInnerWallsInTheSphereAndKeepsEdgeWalls) {
 
     // On the boundary: the sphere touches the edge walls of [2, 0] and [3, 0].
     level.scene.Frame(0.02f);
-    level.generator->DestoyWallsInRange({-0.5f, 0.5f, 2.5f}, 0.6f);
+    level.generator->DestroyWallsInRange({-0.5f, 0.5f, 2.5f}, 0.6f);
     EXPECT_TRUE(Stands(level.Cell(2, 0).LeftWall));
     EXPECT_TRUE(Stands(level.Cell(3, 0).LeftWall));
     EXPECT_FALSE(Stands(level.Cell(3, 0).DownWall)) << "the inner wall in reach still goes";

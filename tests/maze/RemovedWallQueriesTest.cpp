@@ -81,7 +81,7 @@ TEST(RemovedWalls, RangeRemovalIsSeenByTheVeryNextQuery) {
     physics.OverlapSphere(corner, 0.5f, kWalls, before);
     bool anyStanding = !before.empty();
 
-    level.generator->DestoyWallsInRange(corner, 0.5f);
+    level.generator->DestroyWallsInRange(corner, 0.5f);
     std::vector<platform::Collider*> after;
     physics.OverlapSphere(corner, 0.5f, kWalls, after);
     EXPECT_TRUE(after.empty()) << "no frame or physics step between the removal and the query";
