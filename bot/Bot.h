@@ -1,12 +1,11 @@
 #pragma once
 // The autopilot player. It plays as a person would, through the primary pointer only: it
 // presses once, drags towards the heading it wants to walk and holds, lets go to stand still,
-// and releases when the level is over. Each frame it looks at what the screen shows: the maze,
-// where the player, the books and the ghosts stand and face, and the ghosts' view fans as
-// drawn. It first takes every book, walking the maze's cells on the route that crosses the
-// fewest fans and scent circles and standing still while the next cell is watched; then it
-// hunts the ghosts, whose books have all vanished, and corners them. The level is over when
-// the player is gone (caught) or every ghost is (all caught).
+// and releases when the level is over. Each frame it looks at what the screen shows (BotEyes),
+// reads the maze's cells off it (BotCells), weighs routes across them (BotRoutes), decides
+// what to do (BotPolicy: every book first, then the ghosts) and does it with its finger
+// (BotHand); an end screen or the pause menu it taps on (BotTaps). The level is over when the
+// player is gone (caught) or every ghost is (all caught).
 //
 // It never moves an object itself and reads no ghost's stage, timers or path: what happened
 // is the game's business, which the level's report shows.
