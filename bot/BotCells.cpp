@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "bot/Floor.h"
+#include "maze/MapGrid.h"
 #include "platform/navigation/NavigationWorld.h"
-#include "world/MapGrid.h"
 
 namespace bot {
 
