@@ -87,8 +87,8 @@ bool BotPolicy::Flee(const Sight& sight, const Vec3& from, int here, Vec2& headi
     }
     const std::vector<int>& route =
         routes.Find(cells, here, refuge, kCollectDangerWeight, /*pastGhosts=*/false);
-    if (route.size() < 2) return routes.HeadTowards(sight.scene, from, cells.Centre(refuge), heading);
-    return routes.HeadTowards(sight.scene, from, cells.Centre(route[1]), heading);
+    const int next = route.size() < 2 ? refuge : route[1];
+    return routes.HeadTowards(sight.scene, from, cells.Centre(next), heading);
 }
 
 BotPolicy::Step BotPolicy::CollectBooks(const Sight& sight, const Vec3& from, Vec2& heading) {
