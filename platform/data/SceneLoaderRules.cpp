@@ -15,7 +15,8 @@ static bool HasRule(const ComponentRegistry& registry, const std::string& typeNa
 }
 
 static void RunRules(const ComponentRegistry& registry, const std::string& typeName,
-                     const Component& values, std::vector<ComponentRegistry::ValueProblem>& problems) {
+                     const Component& values,
+                     std::vector<ComponentRegistry::ValueProblem>& problems) {
     for (const ComponentRegistry::ComponentCheck& rule : registry.ValueChecks())
         if (rule.typeName == typeName) rule.check(values, problems);
 }
@@ -24,8 +25,10 @@ static void RunRules(const ComponentRegistry& registry, const std::string& typeN
 static void CheckFileValues(Load& load, const ComponentRegistry& registry, const Builder& builder) {
     for (const ComponentEntry& c : load.Components()) {
         std::vector<ComponentRegistry::ValueProblem> problems;
-        if (const Component* values = builder.Built(c.node)) RunRules(registry, c.typeName, *values, problems);
-        for (const auto& p : problems) load.FaultText(Child(c.path, p.field), p.field, p.value, p.expected);
+        if (const Component* values = builder.Built(c.node))
+            RunRules(registry, c.typeName, *values, problems);
+        for (const auto& p : problems)
+            load.FaultText(Child(c.path, p.field), p.field, p.value, p.expected);
     }
 }
 
@@ -36,12 +39,14 @@ static void CheckBandValues(Load& load, const ComponentRegistry& registry, const
     SceneObject* spareObject = nullptr;
     for (std::size_t b = 0; b < load.Bands().size(); ++b) {
         const LevelBand& band = load.Bands()[b];
-        const std::string at = " (in the band of levels " + std::to_string(band.firstLevel) +
-                               (band.lastLevel == INT_MAX ? " on" : " ... " + std::to_string(band.lastLevel)) + ")";
+        const std::string at =
+            " (in the band of levels " + std::to_string(band.firstLevel) +
+            (band.lastLevel == INT_MAX ? " on" : " ... " + std::to_string(band.lastLevel)) + ")";
         for (const ComponentEntry& c : load.Components()) {
             bool touched = false;
             for (const FieldOverride& v : band.values) touched = touched || v.component == c.typeName;
-            Component* built = touched && HasRule(registry, c.typeName) ? builder.Built(c.node) : nullptr;
+            Component* built =
+                touched && HasRule(registry, c.typeName) ? builder.Built(c.node) : nullptr;
             if (!built) continue;
             if (!spareObject) spareObject = &scratch.CreateObject("band values");
             Component* spare = registry.Add(c.typeName, *spareObject);
@@ -50,7 +55,8 @@ static void CheckBandValues(Load& load, const ComponentRegistry& registry, const
             std::vector<ComponentRegistry::ValueProblem> problems;
             RunRules(registry, c.typeName, *spare, problems);
             for (const auto& p : problems)
-                load.FaultText(Child(Load::BandPath(b, c.typeName), p.field), p.field, p.value, p.expected + at);
+                load.FaultText(Child(Load::BandPath(b, c.typeName), p.field), p.field, p.value,
+                               p.expected + at);
         }
     }
 }
@@ -58,7 +64,8 @@ static void CheckBandValues(Load& load, const ComponentRegistry& registry, const
 void RunValueChecks(Load& load, const ComponentRegistry& registry, const json& document) {
     if (registry.ValueChecks().empty()) return;
     bool anyChecked = false;
-    for (const ComponentEntry& c : load.Components()) anyChecked = anyChecked || HasRule(registry, c.typeName);
+    for (const ComponentEntry& c : load.Components())
+        anyChecked = anyChecked || HasRule(registry, c.typeName);
     if (!anyChecked) return;
 
     Scene scratch;
