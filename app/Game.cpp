@@ -146,7 +146,7 @@ int Game::Start() {
         }
         _scene->SetService(std::move(log));
     }
-    // Installed before the pointer exists, so its feeds reach the game in the same frame.
+    // Its slot runs it before the pointer poll, so its feeds reach the game in the same frame.
     // With --levels, the run ends a while after the last of them was won or lost.
     if (_options.bot) {
         _scene->SetService(std::make_shared<bot::Bot>(

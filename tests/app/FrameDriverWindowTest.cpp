@@ -52,6 +52,7 @@ struct FrameState {
 // the frames.
 class StateRecorder : public platform::SceneSystem {
 public:
+    static constexpr platform::SystemSlot kSlot = platform::SystemSlot::Widgets;
     std::vector<FrameState> frames;
     void Draw(platform::Scene& scene) override {
         const auto& pointer = scene.Service<platform::Pointer>();
