@@ -262,7 +262,7 @@ int Game::RunHeadless() {
     KeepHeldProgress();
     if (_exitCode != kExitDone) return _exitCode;
     if (_levelBuilt) {
-        std::printf("%s\n", LevelLine(game::BuildLevelDump(*_scene), frames > 0).c_str());
+        std::printf("%s\n", LevelLine(game::BuildLevelDump(*_registry, *_scene), frames > 0).c_str());
         std::fflush(stdout);
     }
     return kExitDone;
@@ -371,7 +371,7 @@ int Game::Finish() {
     for (game::UnitFieldOfView* view :
          _scene->FindComponents<game::UnitFieldOfView>(/*includeInactive=*/true))
         view->BuildLastFan();
-    std::string text = game::BuildLevelDump(*_scene).dump(2) + "\n";
+    std::string text = game::BuildLevelDump(*_registry, *_scene).dump(2) + "\n";
     std::string error;
     if (!platform::WriteWholeFile(_options.dumpPath, text, error)) {
         std::fprintf(stderr, "--dump %s: cannot write it: %s\n", _options.dumpPath.c_str(),

@@ -49,6 +49,8 @@ public:
     int Finish();
 
     platform::Scene& GetScene() { return *_scene; }
+    // The component types and report sections the level was built with (set by Start).
+    const platform::ComponentRegistry& Registry() const { return *_registry; }
     const Options& GetOptions() const { return _options; }
 
 private:

@@ -1,4 +1,5 @@
 #include "maze/RegisterMaze.h"
+#include "maze/MazeReport.h"
 
 #include "maze/MazeCell.h"
 #include "maze/MazeGenerator.h"
@@ -24,6 +25,8 @@ void RegisterMaze(platform::ComponentRegistry& registry) {
     // by carving.
     registry.NeedReferences("MazeGenerator", {"_cellTemplate", "_surface"});
     registry.NeedReferences("MazeCell", {"LeftWall", "RightWall", "TopWall", "DownWall"});
+    // What the level report says about this folder's components.
+    AddMazeReport(registry);
 }
 
 }  // namespace game

@@ -6,8 +6,10 @@
 
 #include "ai/EnemyAI.h"
 #include "app/Dump.h"
+#include "app/RegisterGame.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Scene.h"
+#include "platform/data/ComponentRegistry.h"
 #include "support/FieldSetter.h"
 #include "units/Book.h"
 #include "units/UnitInfo.h"
@@ -41,7 +43,9 @@ TEST(LevelDump, ReportsBooksUnitsAndEventsWithNullsForWhatIsNotThere) {
 
     platform::LogEvent(scene, "probe", {{"unit", "ghost"}, {"at", platform::Vec3(1, 2, 3)}, {"n", 4}});
 
-    json dump = game::BuildLevelDump(scene);
+    platform::ComponentRegistry registry;
+    game::RegisterGame(registry);
+    json dump = game::BuildLevelDump(registry, scene);
     EXPECT_EQ(dump["books"], json::parse(R"([{"id": "book", "position": [1.5, 0.0, 2.5],
         "chunk": null, "owner": "ghost", "defaultOwner": "ghost", "keeper": null,
         "taken": false, "vanished": false}])"));
