@@ -54,6 +54,9 @@ TEST(LevelDump, ReportsBooksUnitsAndEventsWithNullsForWhatIsNotThere) {
          "books": [], "guards": null},
         {"id": "ghost", "isPlayer": false, "position": [0.0, 0.0, 0.0], "active": false,
          "books": ["book"], "guards": "book"}])"));
+    // No maze, camera or screens in this scene: their sections are left out.
+    for (const char* absent : {"maze", "walls", "chunks", "pillars", "camera", "ui", "coins", "orbit"})
+        EXPECT_FALSE(dump.contains(absent)) << absent;
     EXPECT_EQ(dump["events"], json::parse(R"([{"t": 0.0, "step": 0, "attempt": 1, "kind": "probe",
         "unit": "ghost", "at": [1.0, 2.0, 3.0], "n": 4}])"));
 }
