@@ -1,6 +1,7 @@
 #include "maze/RegisterMaze.h"
 #include "maze/MazeReport.h"
 
+#include "maze/MapGrid.h"
 #include "maze/MazeCell.h"
 #include "maze/MazeGenerator.h"
 #include "maze/MazeWall.h"
@@ -18,6 +19,7 @@ void RegisterMaze(platform::ComponentRegistry& registry) {
     registry.Register<Pillar>("Pillar");
     registry.Register<PillarScaler>("PillarScaler");
     registry.Register<PillarsTemplateManager>("PillarsTemplateManager");
+    registry.Register<MapGrid>("MapGrid");
     // Every level is a maze: a scene without one (say, its maze moved among the templates)
     // would start with nothing to walk.
     registry.RequireComponent("MazeGenerator", [] { return true; });
@@ -25,6 +27,8 @@ void RegisterMaze(platform::ComponentRegistry& registry) {
     // by carving.
     registry.NeedReferences("MazeGenerator", {"_cellTemplate", "_surface"});
     registry.NeedReferences("MazeCell", {"LeftWall", "RightWall", "TopWall", "DownWall"});
+    // The grid is built from the maze.
+    registry.NeedReferences("MapGrid", {"_mazeGenerator"});
     // What the level report says about this folder's components.
     AddMazeReport(registry);
 }

@@ -13,7 +13,7 @@
 #include "screens/TutorialUI.h"
 #include "screens/UIMoveHandler.h"
 #include "screens/VictoryMenu.h"
-#include "units/JoystickHandler.h"
+#include "screens/JoystickHandler.h"
 #include "world/CoinsUI.h"
 
 namespace game {
