@@ -154,13 +154,13 @@ int Game::Start() {
     }
     StartFeedbackServices();
     // The maze bakes its mesh as the level starts; a level nobody can walk is refused like
-    // refused scene data (the bake said why). Until the bake, what the level stores is held
-    // back (a reset launch stores as it is created), so a refused level leaves the progress as
-    // it was.
+    // refused scene data, in one line that says why. Until the bake, what the level stores is
+    // held back (a reset launch stores as it is created), so a refused level leaves the
+    // progress as it was.
     platform::NavBakeReport& bakes = _scene->Service<platform::NavBakeReport>();
-    bakes.onFailed = [this](platform::NavSurface&) {
-        std::fprintf(stderr, "%s: the level is refused: no navigation mesh could be baked for it\n",
-                     SceneSource().c_str());
+    bakes.onFailed = [this](platform::NavSurface&, const std::string& why) {
+        std::fprintf(stderr, "%s: the level is refused: no navigation mesh could be baked for it: %s\n",
+                     SceneSource().c_str(), why.c_str());
         // Dropped, and held on, so the hooks still running in this frame store nothing either.
         platform::Prefs::ReleaseHeld(false);
         platform::Prefs::Hold();
