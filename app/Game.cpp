@@ -223,7 +223,8 @@ void Game::StartFeedbackServices() {
     // A fixed frame time makes the run a recording: its sound follows game time, not the wall.
     platform::AudioOpenOptions audioOptions;
     audioOptions.lockstep = _options.dtGiven;
-    audio->Open(audioOptions);
+    for (const std::string& note : audio->Open(audioOptions).notes)
+        std::fprintf(stderr, "hollow-stacks: %s\n", note.c_str());
     _scene->SetService(std::move(audio));
 }
 
@@ -286,6 +287,7 @@ int Game::RunWindowed() {
                                 : windowed.frames > 0        ? windowed.frames
                                                              : 1;
     windowed.script = std::move(script);
+    windowed.onProblem = [](const std::string& problem) { std::fprintf(stderr, "hollow-stacks: %s\n", problem.c_str()); };
     // Counts the frames drawn, to tell a screenshot whose frame never came (the window closed
     // first) from one that was taken.
     int framesDrawn = 0;
