@@ -35,8 +35,8 @@ struct NavBakeSettings {
     Vec3 boundsMax{0.0f};
 };
 
-// What a bake did: a mesh, or the one-line reason there is none ("navigation bake: ..."). The
-// engine prints nothing; whoever asked for the bake says why it failed.
+// What a bake did: a mesh, or the one-line reason there is none (say "nothing walkable is left
+// (agent radius 2)"). The engine prints nothing; whoever asked for the bake says why it failed.
 struct NavBakeResult {
     bool baked = false;
     std::string error;  // empty when baked
