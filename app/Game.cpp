@@ -200,13 +200,13 @@ void Game::InstallEventLog() {
 
 void Game::HoldProgressUntilBaked() {
     // The maze bakes its mesh as the level starts; a level nobody can walk is refused like
-    // refused scene data (the bake said why). Until the bake, what the level stores is held
-    // back (a reset launch stores as it is created), so a refused level leaves the progress as
-    // it was.
+    // refused scene data, in one line that says why. Until the bake, what the level stores is
+    // held back (a reset launch stores as it is created), so a refused level leaves the progress
+    // as it was.
     platform::NavBakeReport& bakes = _scene->Service<platform::NavBakeReport>();
-    bakes.onFailed = [this](platform::NavSurface&) {
-        std::fprintf(stderr, "%s: the level is refused: no navigation mesh could be baked for it\n",
-                     SceneSource().c_str());
+    bakes.onFailed = [this](platform::NavSurface&, const std::string& why) {
+        std::fprintf(stderr, "%s: the level is refused: no navigation mesh could be baked for it: %s\n",
+                     SceneSource().c_str(), why.c_str());
         // Dropped, and held on, so the hooks still running in this frame store nothing either.
         platform::Prefs::ReleaseHeld(false);
         platform::Prefs::Hold();
@@ -247,7 +247,8 @@ void Game::StartFeedbackServices() {
     // A fixed frame time makes the run a recording: its sound follows game time, not the wall.
     platform::AudioOpenOptions audioOptions;
     audioOptions.lockstep = _options.dtGiven;
-    audio->Open(audioOptions);
+    for (const std::string& note : audio->Open(audioOptions).notes)
+        std::fprintf(stderr, "hollow-stacks: %s\n", note.c_str());
     _scene->SetService(std::move(audio));
 }
 
@@ -310,6 +311,7 @@ int Game::RunWindowed() {
                                 : windowed.frames > 0        ? windowed.frames
                                                              : 1;
     windowed.script = std::move(script);
+    windowed.onProblem = [](const std::string& problem) { std::fprintf(stderr, "hollow-stacks: %s\n", problem.c_str()); };
     // Counts the frames drawn, to tell a screenshot whose frame never came (the window closed
     // first) from one that was taken.
     int framesDrawn = 0;

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     const app::Options& options = theGame->GetOptions();
     theWindow.fixedDt = options.dtGiven ? options.dt : 0.0f;
     theWindow.frames = options.frames.value_or(0);
+    theWindow.onProblem = [](const std::string& problem) { std::fprintf(stderr, "hollow-stacks: %s\n", problem.c_str()); };
     // A hidden page pauses as a phone game sent to the background does.
     theWindow.onFocusLost = [](platform::Scene& scene) {
         if (auto* flow = scene.FindComponent<game::UIMoveHandler>()) flow->PauseForBackground();

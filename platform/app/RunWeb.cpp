@@ -114,7 +114,7 @@ int RunWindowed(Scene& scene, const WindowedOptions& options) {
     WebRun& run = Run();
     run.window = Window::Create(windowOptions, error);
     if (!run.window) {
-        std::fprintf(stderr, "hollow-stacks: %s\n", error.c_str());
+        if (options.onProblem) options.onProblem(error);
         return kWindowedNoDisplay;
     }
     run.scene = &scene;

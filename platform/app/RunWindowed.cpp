@@ -74,7 +74,7 @@ public:
         if (!_options.screenshotPath.empty() && frame == _screenshotFrame) {
             std::string error;
             if (!SaveScreenshot(_options.screenshotPath, &error)) {
-                std::fprintf(stderr, "hollow-stacks: %s\n", error.c_str());
+                if (_options.onProblem) _options.onProblem(error);
                 _status = kWindowedScreenshotFailed;
             }
         }
@@ -174,10 +174,10 @@ int RunWindowed(Scene& scene, const WindowedOptions& options) {
     std::string error;
     std::unique_ptr<Window> window = Window::Create(windowOptions, error);
     if (!window) {
-        std::fprintf(stderr,
-                     "hollow-stacks: no display to open a window on (%s); run with --headless to "
-                     "play without a window\n",
-                     error.c_str());
+        if (options.onProblem) {
+            options.onProblem("no display to open a window on (" + error +
+                              "); run with --headless to play without a window");
+        }
         return kWindowedNoDisplay;
     }
 

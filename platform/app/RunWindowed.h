@@ -54,6 +54,9 @@ struct WindowedOptions {
     // Asked before each event pump: while it returns true (the tuning panel has the mouse),
     // pointer input does not reach the game. A press the game already holds still ends there.
     std::function<bool()> pointerCaptured;
+    // Told, in one line, what went wrong (no window could be opened, a screenshot not
+    // written); the loop prints nothing itself, so the game says it in its own voice.
+    std::function<void(const std::string& problem)> onProblem;
 };
 
 inline constexpr int kFallbackFps = 60;             // where vsync does not pace the frames
@@ -62,11 +65,11 @@ inline constexpr float kIdleSettleSeconds = 1.0f;   // of idle without input bef
 
 // Exit status of the windowed run.
 inline constexpr int kWindowedOk = 0;
-inline constexpr int kWindowedNoDisplay = 5;     // no window could be opened (message printed)
+inline constexpr int kWindowedNoDisplay = 5;     // no window could be opened (onProblem told)
 inline constexpr int kWindowedScreenshotFailed = 6;
 
 // Runs the scene in a window; returns one of the statuses above. A screenshot that cannot be
-// written is reported on stderr at once; the run goes on and returns kWindowedScreenshotFailed.
+// written is told to onProblem at once; the run goes on and returns kWindowedScreenshotFailed.
 int RunWindowed(Scene& scene, const WindowedOptions& options);
 
 }  // namespace platform

@@ -206,8 +206,10 @@ void Audio::RegisterSound(std::string name, std::span<const unsigned char> wav) 
 
 bool Audio::IsOpen() const { return _backend != nullptr; }
 
-bool Audio::Open(const AudioOpenOptions& options) {
-    if (_backend) return true;
+AudioOpenResult Audio::Open(const AudioOpenOptions& options) {
+    AudioOpenResult result;
+    result.opened = true;
+    if (_backend) return result;
 #if HS_HAVE_MIXER
     auto backend = std::make_unique<Backend>();
 #ifdef __EMSCRIPTEN__
@@ -228,9 +230,10 @@ bool Audio::Open(const AudioOpenOptions& options) {
         }
     }
     if (!opened) {
-        std::fprintf(stderr, "hollow-stacks: no sound (no audio device: %s); the game plays on silently\n",
-                     SDL_GetError());
-        return false;
+        result.opened = false;
+        result.notes.push_back(std::string("no sound (no audio device: ") + SDL_GetError() +
+                               "); the game plays on silently");
+        return result;
     }
     backend->subsystemStarted = true;
     // Channels and the counting hook first: once the hook is in, a lockstep device waits for
@@ -243,7 +246,7 @@ bool Audio::Open(const AudioOpenOptions& options) {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!chunk) {
-            std::fprintf(stderr, "hollow-stacks: sound %s: %s\n", name.c_str(), Mix_GetError());
+            result.notes.push_back("sound " + name + ": " + Mix_GetError());
             continue;
         }
         backend->chunks.emplace_back(name, chunk);
@@ -253,11 +256,12 @@ bool Audio::Open(const AudioOpenOptions& options) {
         std::string music = std::exchange(_music, std::string());
         PlayMusic(music);
     }
-    return true;
+    return result;
 #else
     (void)options;
-    std::fprintf(stderr, "hollow-stacks: no sound: this build has no mixer\n");
-    return false;
+    result.opened = false;
+    result.notes.push_back("no sound: this build has no mixer");
+    return result;
 #endif
 }
 

@@ -27,6 +27,15 @@ struct AudioOpenOptions {
     bool lockstep = false;
 };
 
+// What Open did: whether sound plays, and one line for each thing the player may want to know
+// (no device, so no sound; a sound that could not be decoded). The engine prints none of them;
+// the game does.
+struct AudioOpenResult {
+    bool opened = false;
+    std::vector<std::string> notes;
+    explicit operator bool() const { return opened; }
+};
+
 class Audio : public SceneSystem {
 public:
     static constexpr SystemSlot kSlot = SystemSlot::Audio;
@@ -43,10 +52,10 @@ public:
     // keeps the last bytes.
     void RegisterSound(std::string name, std::span<const unsigned char> wav);
 
-    // Opens the default audio device and decodes the registered sounds. False, with one line
-    // on stderr, when there is no device or the game was built without the mixer: the game
-    // then plays on silently.
-    bool Open(const AudioOpenOptions& options);
+    // Opens the default audio device and decodes the registered sounds. Not opened, with a
+    // note saying why, when there is no device or the game was built without the mixer: the
+    // game then plays on silently.
+    AudioOpenResult Open(const AudioOpenOptions& options);
     bool IsOpen() const;
     // Lets the device's thread catch up with the game time (lockstep only, at most a second),
     // then closes the device. Also done by the destructor.

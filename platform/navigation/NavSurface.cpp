@@ -28,7 +28,7 @@ NavBakeSettings NavSurface::Settings() const {
     return s;
 }
 
-bool NavSurface::Bake() {
+NavBakeResult NavSurface::Bake() {
     std::vector<NavObstacleBox> boxes;
     std::vector<WorldBox> found;
     GetScene().Service<PhysicsWorld>().CollectStaticBoxes(layers, found);
@@ -37,20 +37,21 @@ bool NavSurface::Bake() {
     return BakeObstacles(boxes);
 }
 
-bool NavSurface::BakeObstacles(const std::vector<NavObstacleBox>& obstacles) {
+NavBakeResult NavSurface::BakeObstacles(const std::vector<NavObstacleBox>& obstacles) {
     NavigationWorld& world = GetScene().Service<NavigationWorld>();
     _bakedVersion = 0;
-    if (!world.Bake(obstacles, Settings())) {
+    NavBakeResult result = world.Bake(obstacles, Settings());
+    if (!result) {
         if (NavBakeReport* report = GetScene().FindService<NavBakeReport>(); report && report->onFailed) {
-            report->onFailed(*this);
+            report->onFailed(*this, result.error);
         }
-        return false;
+        return result;
     }
     _bakedVersion = world.MeshVersion();
     if (NavBakeReport* report = GetScene().FindService<NavBakeReport>(); report && report->onBaked) {
         report->onBaked(*this);
     }
-    return true;
+    return result;
 }
 
 bool NavSurface::IsBaked() const {

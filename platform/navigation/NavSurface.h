@@ -3,6 +3,7 @@
 // on `layers` into the scene's NavigationWorld. Bake() is called by the game once the maze is
 // built; baking again (after walls changed) replaces the mesh and agents keep working.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -14,10 +15,10 @@ namespace platform {
 class NavSurface;
 
 // A scene service that hears of every bake, so the app can refuse a level that cannot be
-// walked (a failed bake has already said why on stderr), and knows when one can. Install it
-// before the level starts.
+// walked (and say why: the bake's one-line reason), and knows when one can. Install it before
+// the level starts.
 struct NavBakeReport {
-    std::function<void(NavSurface&)> onFailed;
+    std::function<void(NavSurface&, const std::string& why)> onFailed;
     std::function<void(NavSurface&)> onBaked;
 };
 
@@ -34,12 +35,11 @@ public:
 
     void DeclareFields(FieldVisitor& v) override;
 
-    // Bakes over the enabled, active, non-trigger box colliders on `layers`. Returns false when
-    // nothing walkable could be baked (the reason goes to stderr, and the scene's NavBakeReport
-    // is told).
-    bool Bake();
+    // Bakes over the enabled, active, non-trigger box colliders on `layers`. Fails when
+    // nothing walkable could be baked (the result and the scene's NavBakeReport say why).
+    NavBakeResult Bake();
     // Bakes over the given boxes instead of the physics world's (tools and tests).
-    bool BakeObstacles(const std::vector<NavObstacleBox>& obstacles);
+    NavBakeResult BakeObstacles(const std::vector<NavObstacleBox>& obstacles);
 
     int PolygonCount() const;  // of the mesh this surface baked last; 0 when not baked
     bool IsBaked() const;      // the scene's mesh is the one this surface baked last

@@ -4,9 +4,11 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <unordered_map>
 
 #include <recastnavigation/DetourCommon.h>
@@ -35,16 +37,26 @@ constexpr float kSnapHalfWidthFar = 4.0f;
 constexpr long long kMaxCells = 1 << 22;
 constexpr std::size_t kMaxSnapMemo = 1 << 14;  // about 200 x 200 world units at cell size 0.1
 
-// Reports the library's build errors to stderr; progress messages and timers stay off.
+// Keeps the library's build errors for the bake's result; progress messages and timers stay
+// off.
 class BakeContext : public rcContext {
 public:
     BakeContext() : rcContext(true) { enableTimer(false); }
 
+    // The reason a build step failed: what the library said, else `what`.
+    std::string Failure(const char* what) const {
+        return _said.empty() ? std::string(what) : _said;
+    }
+
 protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
         if (category == RC_LOG_PROGRESS) return;
-        std::fprintf(stderr, "navigation bake: %.*s\n", len, msg);
+        if (!_said.empty()) _said += "; ";
+        _said.append(msg, static_cast<std::size_t>(std::max(len, 0)));
     }
+
+private:
+    std::string _said;
 };
 
 template <class T, void (*Free)(T*)>
@@ -258,6 +270,8 @@ struct NavigationWorld::Mesh {
     }
     dtPolyRef polyBase = 0;  // the tile's polygon reference base
     dtPolyRef RefOf(int index) const { return polyBase | static_cast<dtPolyRef>(index); }
+    // Makes the mesh, its query and its graph from the polygons; the reason when it cannot.
+    std::string Create(const rcPolyMesh& poly, const NavBakeSettings& settings);
     void BuildGraph();
     // Grows `tree` from the start polygon by increasing path cost until `stopAt` is settled
     // (or, with stopAt < 0 or unreachable, the whole reachable mesh).
@@ -430,73 +444,85 @@ void NavigationWorld::Clear() {
     ++_version;
 }
 
-bool NavigationWorld::Bake(const std::vector<NavObstacleBox>& obstacles,
-                           const NavBakeSettings& s) {
-    const auto started = std::chrono::steady_clock::now();
-    Clear();
+namespace {
+
+// printf-style text for a bake's one-line reason.
+std::string Reason(const char* format, ...) {
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+// The settings a bake cannot work with; empty when they are usable.
+std::string CheckSettings(const NavBakeSettings& s) {
     if (!(s.cellSize > 0.0f) || !(s.cellHeight > 0.0f) || !(s.agentHeight > 0.0f) ||
         !(s.agentRadius >= 0.0f) || !(s.agentMaxClimb >= 0.0f)) {
-        std::fprintf(stderr,
-                     "navigation bake: cell size, cell height and agent height must be > 0, "
-                     "agent radius and climb >= 0\n");
-        return false;
+        return "cell size, cell height and agent height must be > 0, "
+               "agent radius and climb >= 0";
     }
-    const float cs = s.cellSize;
-    const float ch = s.cellHeight;
-    const float floorY = s.floorHeight;
+    return {};
+}
 
-    // Obstacles are carved out of the floor rather than rasterised as solids: on a flat floor
-    // the result is the same at a fraction of the cost, and a box's top never becomes
-    // walkable. Only boxes that reach into the agent's height above the floor block it; lower
-    // ones are steps it can climb, higher ones are overhead.
+// Obstacles are carved out of the floor rather than rasterised as solids: on a flat floor the
+// result is the same at a fraction of the cost, and a box's top never becomes walkable. Only
+// boxes that reach into the agent's height above the floor block it; lower ones are steps it
+// can climb, higher ones are overhead.
+std::vector<Footprint> Blockers(const std::vector<NavObstacleBox>& obstacles, const NavBakeSettings& s) {
     std::vector<Footprint> blockers;
     blockers.reserve(obstacles.size());
     for (const NavObstacleBox& box : obstacles) {
         Footprint f = MakeFootprint(box);
-        if (f.maxY <= floorY + s.agentMaxClimb || f.minY >= floorY + s.agentHeight) continue;
+        if (f.maxY <= s.floorHeight + s.agentMaxClimb || f.minY >= s.floorHeight + s.agentHeight)
+            continue;
         blockers.push_back(f);
     }
+    return blockers;
+}
 
-    Vec2 lo(s.boundsMin.x, s.boundsMin.z);
-    Vec2 hi(s.boundsMax.x, s.boundsMax.z);
+// The x-z floor area: the settings' bounds, or those of the blockers plus one cell.
+std::string FloorArea(const std::vector<Footprint>& blockers, const NavBakeSettings& s, Vec2& lo,
+                      Vec2& hi) {
+    lo = Vec2(s.boundsMin.x, s.boundsMin.z);
+    hi = Vec2(s.boundsMax.x, s.boundsMax.z);
     if (s.boundsMin == s.boundsMax) {
-        if (blockers.empty()) {
-            std::fprintf(stderr, "navigation bake: no bounds given and no obstacle to take "
-                                 "them from\n");
-            return false;
-        }
+        if (blockers.empty()) return "no bounds given and no obstacle to take them from";
         lo = blockers.front().min;
         hi = blockers.front().max;
         for (const Footprint& f : blockers) {
             lo = glm::min(lo, f.min);
             hi = glm::max(hi, f.max);
         }
-        lo -= Vec2(cs);
-        hi += Vec2(cs);
+        lo -= Vec2(s.cellSize);
+        hi += Vec2(s.cellSize);
     }
-    if (!(hi.x > lo.x) || !(hi.y > lo.y)) {
-        std::fprintf(stderr, "navigation bake: empty bounds\n");
-        return false;
-    }
+    if (!(hi.x > lo.x) || !(hi.y > lo.y)) return "empty bounds";
+    return {};
+}
 
-    rcConfig cfg{};
+// The library's configuration of the field over the floor area, within the cell limit.
+std::string FieldConfig(const NavBakeSettings& s, const Vec2& lo, const Vec2& hi, rcConfig& cfg) {
+    const float cs = s.cellSize;
+    const float ch = s.cellHeight;
+    cfg = rcConfig{};
     cfg.cs = cs;
     cfg.ch = ch;
     // The floor sits a few cells above the bottom of the field so its height is never clamped.
     cfg.bmin[0] = lo.x;
-    cfg.bmin[1] = floorY - 4.0f * ch;
+    cfg.bmin[1] = s.floorHeight - 4.0f * ch;
     cfg.bmin[2] = lo.y;
     cfg.bmax[0] = hi.x;
-    cfg.bmax[1] = floorY + s.agentHeight + 4.0f * ch;
+    cfg.bmax[1] = s.floorHeight + s.agentHeight + 4.0f * ch;
     cfg.bmax[2] = hi.y;
     // Check the cell counts as reals first: bounds far too large would overflow the library's
     // conversion to int.
     const double cellsX = (static_cast<double>(hi.x) - lo.x) / cs;
     const double cellsZ = (static_cast<double>(hi.y) - lo.y) / cs;
     if (!(cellsX * cellsZ <= static_cast<double>(kMaxCells))) {
-        std::fprintf(stderr, "navigation bake: %.0f x %.0f cells is out of range (cell size %g)\n",
-                     cellsX, cellsZ, static_cast<double>(cs));
-        return false;
+        return Reason("%.0f x %.0f cells is out of range (cell size %g)", cellsX,
+                      cellsZ, static_cast<double>(cs));
     }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cs, &cfg.width, &cfg.height);
     cfg.walkableHeight = std::max(1, static_cast<int>(std::ceil(s.agentHeight / ch)));
@@ -505,97 +531,124 @@ bool NavigationWorld::Bake(const std::vector<NavObstacleBox>& obstacles,
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
     if (cfg.width <= 0 || cfg.height <= 0 ||
         static_cast<long long>(cfg.width) * cfg.height > kMaxCells) {
-        std::fprintf(stderr, "navigation bake: %d x %d cells is out of range (cell size %g)\n",
-                     cfg.width, cfg.height, static_cast<double>(cs));
-        return false;
+        return Reason("%d x %d cells is out of range (cell size %g)", cfg.width,
+                      cfg.height, static_cast<double>(cs));
     }
+    return {};
+}
 
+// The walkable polygons of the floor field: regions, their contours, then polygons, each
+// flagged walkable.
+std::string BuildPolygons(const rcConfig& cfg, const std::vector<Footprint>& blockers,
+                          const NavBakeSettings& s, PolyMeshPtr& poly) {
     BakeContext ctx;
     // A walkable cell's centre keeps the agent radius plus half a cell from every obstacle,
     // so the mesh's cell-aligned edges keep at least the radius; the half cell also makes a
     // wall thinner than a cell cover the cells it crosses.
-    const float clearance = s.agentRadius + 0.5f * cs;
-    CompactPtr chf(BuildFloorField(cfg, floorY, blockers, clearance, cfg.walkableRadius));
-    if (!chf) {
-        std::fprintf(stderr, "navigation bake: out of memory for %d x %d cells\n", cfg.width,
-                     cfg.height);
-        return false;
-    }
+    const float clearance = s.agentRadius + 0.5f * s.cellSize;
+    CompactPtr chf(BuildFloorField(cfg, s.floorHeight, blockers, clearance, cfg.walkableRadius));
+    if (!chf) return Reason("out of memory for %d x %d cells", cfg.width, cfg.height);
     // Monotone partitioning: watershed merges a maze into one winding region and is far slower.
-    if (!rcBuildRegionsMonotone(&ctx, *chf, 0, kMinRegionCells, kMergeRegionCells)) return false;
-
+    if (!rcBuildRegionsMonotone(&ctx, *chf, 0, kMinRegionCells, kMergeRegionCells))
+        return ctx.Failure("the regions could not be built");
     ContoursPtr contours(rcAllocContourSet());
-    if (!contours || !rcBuildContours(&ctx, *chf, kMaxContourError, 0, *contours)) return false;
-    PolyMeshPtr poly(rcAllocPolyMesh());
-    if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly)) return false;
+    if (!contours || !rcBuildContours(&ctx, *chf, kMaxContourError, 0, *contours))
+        return ctx.Failure("the contours could not be built");
+    poly.reset(rcAllocPolyMesh());
+    if (!poly || !rcBuildPolyMesh(&ctx, *contours, cfg.maxVertsPerPoly, *poly))
+        return ctx.Failure("the polygons could not be built");
     if (poly->npolys <= 0) {
-        std::fprintf(stderr, "navigation bake: nothing walkable is left (agent radius %g)\n",
-                     static_cast<double>(s.agentRadius));
-        return false;
+        return Reason("nothing walkable is left (agent radius %g)",
+                      static_cast<double>(s.agentRadius));
     }
     for (int i = 0; i < poly->npolys; ++i) {
         poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
     }
+    return {};
+}
 
+}  // namespace
+
+// The polygons as one tile of the library's mesh, with the path query and the search graph
+// over it.
+std::string NavigationWorld::Mesh::Create(const rcPolyMesh& poly, const NavBakeSettings& s) {
     // No detail mesh: the floor is flat, so the polygons themselves give the height.
     dtNavMeshCreateParams params{};
-    params.verts = poly->verts;
-    params.vertCount = poly->nverts;
-    params.polys = poly->polys;
-    params.polyFlags = poly->flags;
-    params.polyAreas = poly->areas;
-    params.polyCount = poly->npolys;
-    params.nvp = poly->nvp;
+    params.verts = poly.verts;
+    params.vertCount = poly.nverts;
+    params.polys = poly.polys;
+    params.polyFlags = poly.flags;
+    params.polyAreas = poly.areas;
+    params.polyCount = poly.npolys;
+    params.nvp = poly.nvp;
     params.walkableHeight = s.agentHeight;
     params.walkableRadius = s.agentRadius;
     params.walkableClimb = s.agentMaxClimb;
-    std::memcpy(params.bmin, poly->bmin, sizeof(params.bmin));
-    std::memcpy(params.bmax, poly->bmax, sizeof(params.bmax));
-    params.cs = cs;
-    params.ch = ch;
+    std::memcpy(params.bmin, poly.bmin, sizeof(params.bmin));
+    std::memcpy(params.bmax, poly.bmax, sizeof(params.bmax));
+    params.cs = s.cellSize;
+    params.ch = s.cellHeight;
     params.buildBvTree = true;
     unsigned char* data = nullptr;
     int dataSize = 0;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
-        std::fprintf(stderr, "navigation bake: the mesh is too large for one tile (%d vertices, "
-                             "%d polygons)\n", poly->nverts, poly->npolys);
-        return false;
+        return Reason("the mesh is too large for one tile (%d vertices, %d polygons)",
+                      poly.nverts, poly.npolys);
     }
-
-    auto mesh = std::make_unique<Mesh>();
-    mesh->navMesh.reset(dtAllocNavMesh());
-    if (!mesh->navMesh) {
+    navMesh.reset(dtAllocNavMesh());
+    if (!navMesh) {
         dtFree(data);
-        return false;
+        return "out of memory for the mesh";
     }
-    if (dtStatusFailed(mesh->navMesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
+    if (dtStatusFailed(navMesh->init(data, dataSize, DT_TILE_FREE_DATA))) {
         dtFree(data);  // not owned by the mesh when init fails
-        std::fprintf(stderr, "navigation bake: the mesh data was refused\n");
-        return false;
+        return "the mesh data was refused";
     }
     // The search visits each polygon at most once, so a node pool of the polygon count (within
     // the library's limit) never runs out in one tile.
-    const int nodes = std::clamp(poly->npolys + 16, 256, 65535);
-    mesh->query.reset(dtAllocNavMeshQuery());
-    if (!mesh->query || dtStatusFailed(mesh->query->init(mesh->navMesh.get(), nodes))) {
-        std::fprintf(stderr, "navigation bake: the path query could not be set up\n");
-        return false;
-    }
-    mesh->filter.setIncludeFlags(kWalkableFlag);
-    mesh->filter.setExcludeFlags(0);
-    mesh->polygonCount = poly->npolys;
-    mesh->floorHeight = floorY;
-    mesh->snapHeight = std::max(1.0f, s.agentHeight);
-    mesh->path.resize(static_cast<std::size_t>(nodes));
-    mesh->straight.resize(static_cast<std::size_t>(nodes + 4) * 3);
-    mesh->BuildGraph();
+    const int nodes = std::clamp(poly.npolys + 16, 256, 65535);
+    query.reset(dtAllocNavMeshQuery());
+    if (!query || dtStatusFailed(query->init(navMesh.get(), nodes)))
+        return "the path query could not be set up";
+    filter.setIncludeFlags(kWalkableFlag);
+    filter.setExcludeFlags(0);
+    polygonCount = poly.npolys;
+    floorHeight = s.floorHeight;
+    snapHeight = std::max(1.0f, s.agentHeight);
+    path.resize(static_cast<std::size_t>(nodes));
+    straight.resize(static_cast<std::size_t>(nodes + 4) * 3);
+    BuildGraph();
+    return {};
+}
+
+NavBakeResult NavigationWorld::Bake(const std::vector<NavObstacleBox>& obstacles,
+                                    const NavBakeSettings& s) {
+    const auto started = std::chrono::steady_clock::now();
+    Clear();
+    NavBakeResult result;
+    result.error = CheckSettings(s);
+    if (!result.error.empty()) return result;
+    const std::vector<Footprint> blockers = Blockers(obstacles, s);
+    Vec2 lo, hi;
+    result.error = FloorArea(blockers, s, lo, hi);
+    if (!result.error.empty()) return result;
+    rcConfig cfg;
+    result.error = FieldConfig(s, lo, hi, cfg);
+    if (!result.error.empty()) return result;
+    PolyMeshPtr poly;
+    result.error = BuildPolygons(cfg, blockers, s, poly);
+    if (!result.error.empty()) return result;
+    auto mesh = std::make_unique<Mesh>();
+    result.error = mesh->Create(*poly, s);
+    if (!result.error.empty()) return result;
 
     _mesh = std::move(mesh);
     ++_version;
     _lastBakeMs =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
-    return true;
+    result.baked = true;
+    return result;
 }
 
 dtPolyRef NavigationWorld::Mesh::Snap(const float* pos, float* nearest) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,14 @@ struct NavBakeSettings {
     // The floor area. When min == max, the bounds are those of the obstacles plus one cell.
     Vec3 boundsMin{0.0f};
     Vec3 boundsMax{0.0f};
+};
+
+// What a bake did: a mesh, or the one-line reason there is none (say "nothing walkable is left
+// (agent radius 2)"). The engine prints nothing; whoever asked for the bake says why it failed.
+struct NavBakeResult {
+    bool baked = false;
+    std::string error;  // empty when baked
+    explicit operator bool() const { return baked; }
 };
 
 enum class NavPathStatus {
@@ -91,10 +100,11 @@ public:
     NavigationWorld(const NavigationWorld&) = delete;
     NavigationWorld& operator=(const NavigationWorld&) = delete;
 
-    // Bakes a new mesh from the obstacles, replacing the current one. Returns false (and keeps
-    // no mesh) when the settings are unusable or nothing walkable is left; the reason goes to
-    // stderr.
-    bool Bake(const std::vector<NavObstacleBox>& obstacles, const NavBakeSettings& settings);
+    // Bakes a new mesh from the obstacles, replacing the current one. Fails (and keeps no mesh)
+    // when the settings are unusable or nothing walkable is left, the result saying why. The
+    // stages, in order: check the settings, keep the obstacles that block the agent, find the
+    // floor area, configure the field, carve the floor into polygons, make the mesh.
+    NavBakeResult Bake(const std::vector<NavObstacleBox>& obstacles, const NavBakeSettings& settings);
     void Clear();
 
     bool HasMesh() const;

@@ -27,6 +27,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RayShapes.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/WorldShape.h"
 
 namespace platform {
 namespace {
@@ -247,7 +248,6 @@ struct PhysicsWorld::Impl {
     void ComputeWorld(int slot) {
         Proxy& p = proxies[slot];
         const Collider& c = *p.collider;
-        const Transform& t = c.GetTransform();
         Uncount(p);
         p.layer = c.Object().Layer();
         ++layerVersion[p.layer];
@@ -256,31 +256,14 @@ struct PhysicsWorld::Impl {
             ++triggerCount[p.layer];
             p.counted = true;
         }
-        p.center = t.TransformPoint(c.Center());
-        const Quat rotation = t.Rotation();
-        const Vec3 scale = glm::abs(t.LossyScale());
-        if (c.Shape() == ColliderShape::Box) {
-            const auto& box = static_cast<const BoxCollider&>(c);
-            p.shape = ColliderShape::Box;
-            p.half = glm::abs(scale * box.Size()) * 0.5f;
-            const glm::mat3 m = glm::mat3_cast(rotation);
-            Vec3 extent(0.0f);
-            for (int i = 0; i < 3; ++i) {
-                p.axis[i] = glm::normalize(m[i]);
-                extent += glm::abs(p.axis[i]) * p.half[i];
-            }
-            p.aabbMin = p.center - extent;
-            p.aabbMax = p.center + extent;
-        } else {
-            const auto& sphere = static_cast<const SphereCollider&>(c);
-            p.shape = ColliderShape::Sphere;
-            p.radius = std::fabs(sphere.Radius()) * std::max({scale.x, scale.y, scale.z});
-            p.half = Vec3(p.radius);
-            for (int i = 0; i < 3; ++i) p.axis[i] = Vec3(0.0f);
-            p.axis[0].x = p.axis[1].y = p.axis[2].z = 1.0f;
-            p.aabbMin = p.center - Vec3(p.radius);
-            p.aabbMax = p.center + Vec3(p.radius);
-        }
+        const WorldShape w = ComputeWorldShape(c);
+        p.shape = w.shape;
+        p.center = w.center;
+        for (int i = 0; i < 3; ++i) p.axis[i] = w.axis[i];
+        p.half = w.half;
+        p.radius = w.radius;
+        p.aabbMin = w.center - w.extent;
+        p.aabbMax = w.center + w.extent;
     }
 
     void UpdateTree(int slot) {
@@ -595,9 +578,8 @@ void PhysicsWorld::CollectStaticBoxes(LayerMask mask, std::vector<WorldBox>& out
             live.push_back(&p);
     std::sort(live.begin(), live.end(), [](const Proxy* a, const Proxy* b) { return a->seq < b->seq; });
     for (const Proxy* p : live) {
-        const auto& box = static_cast<const BoxCollider&>(*p->collider);
-        const Transform& t = box.GetTransform();
-        out.push_back({t.TransformPoint(box.Center()), t.Rotation(), box.WorldHalfExtents()});
+        const WorldShape w = ComputeWorldShape(*p->collider);
+        out.push_back({w.center, w.rotation, w.half});
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RayShapes.h"
 #include "platform/physics/SphereCollider.h"
+#include "platform/physics/WorldShape.h"
 
 namespace platform {
 
@@ -66,12 +67,8 @@ constexpr float kCellHalfDiagonal = 0.7072f;  // of a cell, a hair over sqrt(0.5
 
 struct CellShape {
     Collider* collider = nullptr;
-    Vec3 center{0.0f};
-    Vec3 axis[3];
-    Vec3 half{0.0f};
-    Vec3 extent{0.0f};  // half size of its axis-aligned bounds
-    bool box = true;
-    Vec3 corners[8];
+    WorldShape world;
+    Vec3 corners[8];  // whose x-z hull holds the shape's footprint
     int cornerCount = 0;
 };
 
@@ -105,33 +102,20 @@ struct FanCells {
 CellShape MakeCellShape(Collider* c) {
     CellShape s;
     s.collider = c;
-    const Transform& t = c->GetTransform();
-    // The same world placement as the physics world's own proxies.
-    s.center = t.TransformPoint(c->center.Get());
-    const Vec3 scale = glm::abs(t.LossyScale());
-    if (c->Shape() == ColliderShape::Box) {
-        const auto& box = static_cast<const BoxCollider&>(*c);
-        s.half = glm::abs(scale * box.size.Get()) * 0.5f;
-        const glm::mat3 m = glm::mat3_cast(t.Rotation());
-        for (int k = 0; k < 3; ++k) {
-            s.axis[k] = glm::normalize(m[k]);
-            s.extent += glm::abs(s.axis[k]) * s.half[k];
-        }
-        // Corners whose x-z hull holds the shape's footprint: the box's eight.
+    s.world = ComputeWorldShape(*c);
+    const WorldShape& w = s.world;
+    if (w.shape == ColliderShape::Box) {
+        // The box's eight corners.
         for (int k = 0; k < 8; ++k) {
-            s.corners[s.cornerCount++] = s.center + s.axis[0] * (k & 1 ? s.half[0] : -s.half[0]) +
-                                         s.axis[1] * (k & 2 ? s.half[1] : -s.half[1]) +
-                                         s.axis[2] * (k & 4 ? s.half[2] : -s.half[2]);
+            s.corners[s.cornerCount++] = w.center + w.axis[0] * (k & 1 ? w.half[0] : -w.half[0]) +
+                                         w.axis[1] * (k & 2 ? w.half[1] : -w.half[1]) +
+                                         w.axis[2] * (k & 4 ? w.half[2] : -w.half[2]);
         }
     } else {
-        const auto& sphere = static_cast<const SphereCollider&>(*c);
-        s.box = false;
-        const float r = std::fabs(sphere.radius.Get()) * std::max({scale.x, scale.y, scale.z});
-        s.half = Vec3(r);
-        s.extent = Vec3(r);
         // The square around the sphere.
+        const float r = w.radius;
         for (int k = 0; k < 4; ++k)
-            s.corners[s.cornerCount++] = s.center + Vec3(k & 1 ? r : -r, 0.0f, k & 2 ? r : -r);
+            s.corners[s.cornerCount++] = w.center + Vec3(k & 1 ? r : -r, 0.0f, k & 2 ? r : -r);
     }
     return s;
 }
@@ -177,111 +161,123 @@ void RayFan::Begin(PhysicsWorld& world, const Vec3& origin, float radius, LayerM
     _mask = mask;
     _shapes.clear();
     _everywhere.clear();
-    bool wedge = false;
-    Vec2 edgeFrom(0.0f);
-    Vec2 edgeTo(0.0f);
-    // The bins of the window: a ray outside them goes to the world's own ray cast, and only
-    // the shapes' entries inside them are filed.
-    constexpr float kBinsPerUnit = kBins / kTurn;
-    _inWindow.assign(kBins, windowSpan >= 360.0f ? 1 : 0);
-    if (windowSpan < 360.0f) {
-        constexpr float kDegToRad = 0.017453292519943295f;
-        const float a = windowFrom * kDegToRad;
-        const float b = (windowFrom + std::max(windowSpan, 0.0f)) * kDegToRad;
-        float from = Pseudo(std::sin(a), std::cos(a)) - kBearingMargin;
-        float to = Pseudo(std::sin(b), std::cos(b)) + kBearingMargin;
-        if (to < from) to += kTurn;
-        const int first = static_cast<int>(std::floor(from * kBinsPerUnit));
-        const int last = static_cast<int>(std::floor(to * kBinsPerUnit));
-        for (int k = first; k <= last && k < first + kBins; ++k) _inWindow[((k % kBins) + kBins) % kBins] = 1;
-        // The window's bins make a wedge; up to half a turn, a shape wholly outside it is
-        // never met by a ray answered from the bins.
-        const float wedgeFrom = static_cast<float>(first) / kBinsPerUnit;
-        const float wedgeTo = static_cast<float>(last + 1) / kBinsPerUnit;
-        if (wedgeTo - wedgeFrom <= 2.0f) {
-            wedge = true;
-            edgeFrom = FromPseudo(std::fmod(wedgeFrom + kTurn, kTurn));
-            edgeTo = FromPseudo(std::fmod(wedgeTo + kTurn, kTurn));
-        }
-    }
-
+    const Wedge wedge = MarkWindow(windowFrom, windowSpan);
+    _flatOnly = FlatOnly(wedge);
     // The shapes a ray can meet lie in the sphere of the reach, which the cell's shapes hold.
     const std::vector<CellShape>& gathered = CellShapes(world, origin, radius, mask);
-    _flatOnly = false;
-    if (wedge) {
-        // Up to about 110 degrees, only flat rays are answered from the bins: rays that leave
-        // the plane are handed to the world's ray cast.
-        const Vec2 a = glm::normalize(edgeFrom);
-        const Vec2 b = glm::normalize(edgeTo);
-        const Vec2 axis = glm::normalize(a + b);
-        _flatOnly = glm::dot(axis, a) > 0.55f;
-    }
-
     for (int i = 0; i < static_cast<int>(gathered.size()); ++i) {
         const CellShape& cell = gathered[i];
         Shape s;
         s.collider = cell.collider;
         s.order = i;
-        s.center = cell.center;
-        s.half = cell.half;
-        s.box = cell.box;
-        for (int k = 0; k < 3; ++k) s.axis[k] = cell.axis[k];
-        const Vec3 extent = cell.extent;
-        if (wedge) {
-            // Signed distances (times the edge's length) of the centre from the wedge's edges,
-            // positive on the clockwise side.
-            const float cx = s.center.x - origin.x;
-            const float cz = s.center.z - origin.z;
-            const float circle = std::sqrt(extent.x * extent.x + extent.z * extent.z) * 1.0001f + 1e-5f;
-            const float sideFrom = edgeFrom.y * cx - edgeFrom.x * cz;
-            const float sideTo = edgeTo.y * cx - edgeTo.x * cz;
-            if (sideFrom < -circle * glm::length(edgeFrom) || sideTo > circle * glm::length(edgeTo)) continue;
-        }
-        const Vec3* corners = cell.corners;
-        const int cornerCount = cell.cornerCount;
-        // The bearings the hull covers: the circle less its widest gap between corners. A gap
-        // wider than half a turn means the origin lies outside the hull.
-        float p[8];
-        for (int k = 0; k < cornerCount; ++k) p[k] = Pseudo(corners[k].x - origin.x, corners[k].z - origin.z);
-        for (int k = 1; k < cornerCount; ++k) {  // insertion sort: eight values at most
-            const float v = p[k];
-            int j = k;
-            for (; j > 0 && p[j - 1] > v; --j) p[j] = p[j - 1];
-            p[j] = v;
-        }
-        float gap = p[0] + kTurn - p[cornerCount - 1];
-        int after = 0;  // the corner after the widest gap
-        for (int k = 1; k < cornerCount; ++k) {
-            if (p[k] - p[k - 1] > gap) {
-                gap = p[k] - p[k - 1];
-                after = k;
-            }
-        }
-        if (gap > 2.0f + 4.0f * kBearingMargin) {
-            s.from = p[after] - kBearingMargin;
-            s.to = p[(after + cornerCount - 1) % cornerCount] + kBearingMargin;
-            if (s.to < s.from) s.to += kTurn;
-        }
-        // A lower bound of the horizontal way to the shape.
-        const float dx = s.center.x - origin.x;
-        const float dz = s.center.z - origin.z;
-        const float dist = std::sqrt(dx * dx + dz * dz);
-        int up = -1;
-        for (int k = 0; s.box && k < 3; ++k)
-            if (std::fabs(s.axis[k].y) > 0.999f) up = k;
-        if (up >= 0) {
-            const int a = (up + 1) % 3;
-            const int b = (up + 2) % 3;
-            s.nearest = FootprintDistance(origin.x, origin.z, s.center, s.axis[a], s.half[a], s.axis[b],
-                                          s.half[b]);
-            // Rounding in the projection must not lift the bound above the truth.
-            s.nearest = std::max(0.0f, s.nearest * 0.9999f - 1e-5f);
-        } else {
-            const float circle = std::sqrt(extent.x * extent.x + extent.z * extent.z);
-            s.nearest = std::max(0.0f, dist - circle);
-        }
-        _shapes.push_back(s);
+        if (Place(s, cell.world, cell.corners, cell.cornerCount, wedge)) _shapes.push_back(s);
     }
+    FileByBearing();
+}
+
+RayFan::Wedge RayFan::MarkWindow(float windowFrom, float windowSpan) {
+    // The bins of the window: a ray outside them goes to the world's own ray cast, and only
+    // the shapes' entries inside them are filed.
+    Wedge wedge;
+    _inWindow.assign(kBins, windowSpan >= 360.0f ? 1 : 0);
+    if (windowSpan >= 360.0f) return wedge;
+    constexpr float kBinsPerUnit = kBins / kTurn;
+    constexpr float kDegToRad = 0.017453292519943295f;
+    const float a = windowFrom * kDegToRad;
+    const float b = (windowFrom + std::max(windowSpan, 0.0f)) * kDegToRad;
+    float from = Pseudo(std::sin(a), std::cos(a)) - kBearingMargin;
+    float to = Pseudo(std::sin(b), std::cos(b)) + kBearingMargin;
+    if (to < from) to += kTurn;
+    const int first = static_cast<int>(std::floor(from * kBinsPerUnit));
+    const int last = static_cast<int>(std::floor(to * kBinsPerUnit));
+    for (int k = first; k <= last && k < first + kBins; ++k) _inWindow[((k % kBins) + kBins) % kBins] = 1;
+    // The window's bins make a wedge; up to half a turn, a shape wholly outside it is never
+    // met by a ray answered from the bins.
+    const float wedgeFrom = static_cast<float>(first) / kBinsPerUnit;
+    const float wedgeTo = static_cast<float>(last + 1) / kBinsPerUnit;
+    if (wedgeTo - wedgeFrom <= 2.0f) {
+        wedge.narrow = true;
+        wedge.edgeFrom = FromPseudo(std::fmod(wedgeFrom + kTurn, kTurn));
+        wedge.edgeTo = FromPseudo(std::fmod(wedgeTo + kTurn, kTurn));
+    }
+    return wedge;
+}
+
+bool RayFan::FlatOnly(const Wedge& wedge) {
+    // Up to about 110 degrees, only flat rays are answered from the bins: rays that leave the
+    // plane are handed to the world's ray cast.
+    if (!wedge.narrow) return false;
+    const Vec2 a = glm::normalize(wedge.edgeFrom);
+    const Vec2 b = glm::normalize(wedge.edgeTo);
+    const Vec2 axis = glm::normalize(a + b);
+    return glm::dot(axis, a) > 0.55f;
+}
+
+bool RayFan::Place(Shape& s, const WorldShape& w, const Vec3* corners, int cornerCount,
+                   const Wedge& wedge) const {
+    s.center = w.center;
+    s.half = w.half;
+    s.box = w.shape == ColliderShape::Box;
+    for (int k = 0; k < 3; ++k) s.axis[k] = w.axis[k];
+    const Vec3 extent = w.extent;
+    const Vec3& origin = _origin;
+    if (wedge.narrow) {
+        // Signed distances (times the edge's length) of the centre from the wedge's edges,
+        // positive on the clockwise side.
+        const float cx = s.center.x - origin.x;
+        const float cz = s.center.z - origin.z;
+        const float circle = std::sqrt(extent.x * extent.x + extent.z * extent.z) * 1.0001f + 1e-5f;
+        const float sideFrom = wedge.edgeFrom.y * cx - wedge.edgeFrom.x * cz;
+        const float sideTo = wedge.edgeTo.y * cx - wedge.edgeTo.x * cz;
+        if (sideFrom < -circle * glm::length(wedge.edgeFrom) || sideTo > circle * glm::length(wedge.edgeTo))
+            return false;
+    }
+    // The bearings the hull covers: the circle less its widest gap between corners. A gap
+    // wider than half a turn means the origin lies outside the hull.
+    float p[8] = {};
+    for (int k = 0; k < cornerCount; ++k) p[k] = Pseudo(corners[k].x - origin.x, corners[k].z - origin.z);
+    for (int k = 1; k < cornerCount; ++k) {  // insertion sort: eight values at most
+        const float v = p[k];
+        int j = k;
+        for (; j > 0 && p[j - 1] > v; --j) p[j] = p[j - 1];
+        p[j] = v;
+    }
+    float gap = p[0] + kTurn - p[cornerCount - 1];
+    int after = 0;  // the corner after the widest gap
+    for (int k = 1; k < cornerCount; ++k) {
+        if (p[k] - p[k - 1] > gap) {
+            gap = p[k] - p[k - 1];
+            after = k;
+        }
+    }
+    if (gap > 2.0f + 4.0f * kBearingMargin) {
+        s.from = p[after] - kBearingMargin;
+        s.to = p[(after + cornerCount - 1) % cornerCount] + kBearingMargin;
+        if (s.to < s.from) s.to += kTurn;
+    }
+    // A lower bound of the horizontal way to the shape.
+    const float dx = s.center.x - origin.x;
+    const float dz = s.center.z - origin.z;
+    const float dist = std::sqrt(dx * dx + dz * dz);
+    int up = -1;
+    for (int k = 0; s.box && k < 3; ++k)
+        if (std::fabs(s.axis[k].y) > 0.999f) up = k;
+    if (up >= 0) {
+        const int a = (up + 1) % 3;
+        const int b = (up + 2) % 3;
+        s.nearest = FootprintDistance(origin.x, origin.z, s.center, s.axis[a], s.half[a], s.axis[b],
+                                      s.half[b]);
+        // Rounding in the projection must not lift the bound above the truth.
+        s.nearest = std::max(0.0f, s.nearest * 0.9999f - 1e-5f);
+    } else {
+        const float circle = std::sqrt(extent.x * extent.x + extent.z * extent.z);
+        s.nearest = std::max(0.0f, dist - circle);
+    }
+    return true;
+}
+
+void RayFan::FileByBearing() {
+    constexpr float kBinsPerUnit = kBins / kTurn;
     // Nearest first, ties by registration, so each bin is filled in test order.
     _byNearest.resize(_shapes.size());
     for (int i = 0; i < static_cast<int>(_shapes.size()); ++i) _byNearest[i] = {_shapes[i].nearest, i};

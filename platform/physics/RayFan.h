@@ -17,6 +17,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/WorldShape.h"
 
 namespace platform {
 
@@ -53,7 +54,21 @@ private:
         Collider* collider = nullptr;
     };
     static constexpr int kBins = 360;
+    // The window's bins seen as a wedge from the origin; only a window of at most half a turn
+    // makes one (`narrow`), which lets shapes wholly outside it be left out.
+    struct Wedge {
+        bool narrow = false;
+        Vec2 edgeFrom{0.0f};  // x-z directions of its two edges, not normalised
+        Vec2 edgeTo{0.0f};
+    };
 
+    // Begin's steps: mark the window's bins, place each gathered shape by the bearings it
+    // covers and its nearest distance (false: outside the wedge), then file them by bin.
+    Wedge MarkWindow(float windowFrom, float windowSpan);
+    static bool FlatOnly(const Wedge& wedge);
+    bool Place(Shape& s, const WorldShape& w, const Vec3* corners, int cornerCount,
+               const Wedge& wedge) const;
+    void FileByBearing();
     bool Test(const Shape& s, const Vec3& d, float maxT, float& t, Vec3& normal) const;
 
     PhysicsWorld* _world = nullptr;

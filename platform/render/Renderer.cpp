@@ -1,7 +1,8 @@
 // The scene renderer. Sections: shaders (lit, without and with shadow lookups; the shadow
 // map's depth pass); instance layout and shape bounds; frustum, see-through and vertex-layout
 // helpers; the renderer's state, start-up and release; run-time mesh buffers; the shadow
-// target and the sun's view; one frame (collect, shadow pass, opaque, transparent, particles).
+// target; one frame (its draw list, see DrawList.h, then the shadow pass, opaque, transparent
+// and particles).
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "platform/render/BuiltinShapes.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleDrawer.h"
 #include "platform/effects/ParticleEffect.h"
@@ -28,10 +30,8 @@
 namespace platform {
 namespace {
 
-constexpr int kShapeCount = static_cast<int>(BuiltinMesh::Plane) + 1;
-
-// Radius of a sphere about the origin holding each built-in shape (index = BuiltinMesh).
-constexpr float kShapeRadius[kShapeCount] = {0.0f, 0.8661f, 0.5f, 1.1181f, 1.1181f, 7.0711f};
+constexpr int kShapeCount = kDrawShapeCount;
+using Instance = DrawInstance;
 
 // Lighting is per vertex; the fragment stage only looks up the shadow and blends the fog,
 // which matters on software renderers. Normal matrices come per instance so walls scaled
@@ -128,21 +128,6 @@ void main() {
 constexpr const char* kShadowFragmentShader = R"(void main() {}
 )";
 
-// Side of the square shadow map in texels.
-constexpr int kShadowMapSize = 512;
-
-// Half extents of each built-in shape's local box (index = BuiltinMesh).
-constexpr Vec3 kShapeHalfExtent[kShapeCount] = {
-    Vec3(0.0f), Vec3(0.5f), Vec3(0.5f), Vec3(0.5f, 1.0f, 0.5f), Vec3(0.5f, 1.0f, 0.5f), Vec3(5.0f, 0.0f, 5.0f)};
-
-struct Instance {
-    float model[16];
-    float colour[4];
-    float normal[9];
-    float lit;
-};
-static_assert(sizeof(Instance) == 30 * sizeof(float));
-
 struct GpuMesh {
     GLuint vao = 0;
     GLuint vbo = 0;
@@ -152,101 +137,14 @@ struct GpuMesh {
     GLsizeiptr indexCapacity = 0;   // bytes
 };
 
-struct RuntimeEntry {
+// A run-time mesh's GPU buffers; its bounds (local space) are what the draw list reads.
+struct RuntimeEntry : PreparedMesh {
     std::weak_ptr<Mesh> mesh;
     GpuMesh gpu;
-    Vec3 boundsCentre{0.0f};  // local space
-    float boundsRadius = 0.0f;
     std::uint64_t version = 0;
     std::uint64_t lastUsedFrame = 0;
     bool drawable = false;
 };
-
-// One thing to draw: a run of instances of a built-in shape, or a single run-time mesh.
-struct TransparentItem {
-    float depth;
-    int shape;            // BuiltinMesh value, or -1 for a run-time mesh
-    RuntimeEntry* runtime;
-    Instance instance;
-};
-
-void FillInstance(Instance& out, const Mat4& model, const Material& material) {
-    std::copy_n(glm::value_ptr(model), 16, out.model);
-    std::copy_n(glm::value_ptr(material.colour), 4, out.colour);
-    glm::mat3 linear(model);
-    glm::mat3 normal(0.0f);
-    // A flattened object (zero scale) has no normal matrix; it draws unlit by ambient only.
-    if (std::abs(glm::determinant(linear)) > 1e-12f) normal = glm::transpose(glm::inverse(linear));
-    std::copy_n(glm::value_ptr(normal), 9, out.normal);
-    out.lit = material.lit ? 1.0f : 0.0f;
-}
-
-// The six planes of a view-projection's frustum, normals pointing inwards (x, y, z, d).
-std::array<Vec4, 6> FrustumPlanes(const Mat4& m) {
-    std::array<Vec4, 6> planes;
-    const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
-    const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
-    const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
-    const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
-    planes[0] = row3 + row0;
-    planes[1] = row3 - row0;
-    planes[2] = row3 + row1;
-    planes[3] = row3 - row1;
-    planes[4] = row3 + row2;
-    planes[5] = row3 - row2;
-    for (Vec4& p : planes) p /= glm::length(Vec3(p));
-    return planes;
-}
-
-bool SphereVisible(const std::array<Vec4, 6>& planes, const Vec3& centre, float radius) {
-    for (const Vec4& p : planes)
-        if (glm::dot(Vec3(p), centre) + p.w < -radius) return false;
-    return true;
-}
-
-// The largest factor by which the model matrix stretches any direction (bounds a sphere).
-float MaxScale(const Mat4& m) {
-    return std::sqrt(std::max({glm::dot(Vec3(m[0]), Vec3(m[0])), glm::dot(Vec3(m[1]), Vec3(m[1])),
-                               glm::dot(Vec3(m[2]), Vec3(m[2]))}));
-}
-
-// Whether the segment a-b (world) passes through the shape's local box under `model`.
-bool SegmentHitsShape(int shape, const Mat4& model, const Vec3& a, const Vec3& b) {
-    if (std::abs(glm::determinant(glm::mat3(model))) < 1e-12f) return false;
-    const Mat4 toLocal = glm::inverse(model);
-    const Vec3 p = Vec3(toLocal * Vec4(a, 1.0f));
-    const Vec3 d = Vec3(toLocal * Vec4(b, 1.0f)) - p;
-    const Vec3 half = kShapeHalfExtent[shape];
-    float enter = 0.0f;
-    float leave = 1.0f;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::abs(d[axis]) < 1e-9f) {
-            if (std::abs(p[axis]) > half[axis]) return false;
-            continue;
-        }
-        float t0 = (-half[axis] - p[axis]) / d[axis];
-        float t1 = (half[axis] - p[axis]) / d[axis];
-        if (t0 > t1) std::swap(t0, t1);
-        enter = std::max(enter, t0);
-        leave = std::min(leave, t1);
-        if (enter > leave) return false;
-    }
-    return true;
-}
-
-// Distance from point c to the segment a-b.
-float DistanceToSegment(const Vec3& c, const Vec3& a, const Vec3& b) {
-    const Vec3 ab = b - a;
-    const float len2 = glm::dot(ab, ab);
-    const float t = len2 > 0.0f ? std::clamp(glm::dot(c - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-    return glm::length(c - (a + ab * t));
-}
-
-bool IsUnder(const Transform& t, const Transform* root) {
-    for (const Transform* at = &t; at; at = at->Parent())
-        if (at == root) return true;
-    return false;
-}
 
 void SetVertexLayout() {
     glEnableVertexAttribArray(0);
@@ -313,35 +211,28 @@ struct Renderer::Impl {
     std::unordered_map<const Mesh*, RuntimeEntry*> runtimeByMesh;
     Stats stats;
 
-    // Per-frame lists, kept between frames for their capacity.
-    Camera* camera = nullptr;
-    DirectionalLight* light = nullptr;
-    std::vector<MeshRenderer*> renderers;
-    std::vector<ParticleEffect*> effects;
+    DrawList list;  // this frame's, kept between frames for its capacity
     ParticleDrawer particles;
-    // Opaque instances per shape with their view depth, drawn nearest first so the depth test
-    // rejects hidden walls before shading them.
-    std::array<std::vector<Instance>, kShapeCount> opaque;
-    std::array<std::vector<std::pair<float, std::uint32_t>>, kShapeCount> opaqueOrder;
-    std::vector<std::pair<RuntimeEntry*, Instance>> opaqueRuntime;
-    // Opaque shapes inside the sun's square, drawn into the shadow map.
-    std::array<std::vector<Instance>, kShapeCount> casters;
-    std::vector<TransparentItem> transparent;
-    std::vector<Instance> upload;
     std::vector<float> scratch;
     bool warnedUnknownMesh = false;
 
     bool Initialise();
     void Release();
-    void Collect(Scene& scene);
     RuntimeEntry* Prepare(const std::shared_ptr<Mesh>& mesh);
     void Upload(RuntimeEntry& entry, const Mesh& mesh);
     void DrawShape(int shape, std::size_t firstInstance, GLsizei count);
     void DrawRuntime(const RuntimeEntry& entry, std::size_t instanceIndex);
-    void Render();
-    void DrawParticles(const Mat4& viewProjection);
+    // One frame: its draw list, then the GL submission of it.
+    void Render(Scene& scene);
+    void Submit();
+    void UploadInstances();
+    void DrawShadowPass();
+    void SetLitUniforms();
+    void DrawOpaque();
+    void DrawTransparent();
+    void DrawParticles();
+    void FreeIdleMeshes();
     bool MakeShadowTarget();
-    Mat4 LightViewProjection(const Vec3& focus, float reach) const;
 };
 
 bool Renderer::Impl::Initialise() {
@@ -426,31 +317,6 @@ void Renderer::Impl::Release() {
     shadowTexture = 0;
     particles.Release();
     initialised = false;
-}
-
-void Renderer::Impl::Collect(Scene& scene) {
-    camera = nullptr;
-    light = nullptr;
-    renderers.clear();
-    effects.clear();
-    // One walk over the scene finds the camera, the light and the renderers.
-    scene.ForEachObject([this](SceneObject& object) {
-        if (!object.ActiveInHierarchy()) return;
-        for (const auto& component : object.Components()) {
-            Component* c = component.get();
-            if (!c->Enabled()) continue;
-            if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
-                renderers.push_back(r);
-                continue;
-            }
-            if (auto* e = dynamic_cast<ParticleEffect*>(c)) {
-                if (e->ParticleCount() > 0) effects.push_back(e);
-                continue;
-            }
-            if (!camera) camera = dynamic_cast<Camera*>(c);
-            if (!light) light = dynamic_cast<DirectionalLight*>(c);
-        }
-    });
 }
 
 RuntimeEntry* Renderer::Impl::Prepare(const std::shared_ptr<Mesh>& mesh) {
@@ -568,20 +434,6 @@ bool Renderer::Impl::MakeShadowTarget() {
     return complete;
 }
 
-// An orthographic view along the sun over the square of side 2 * reach around `focus`, moved
-// by whole texels so shadow edges do not crawl as the view follows the player.
-Mat4 Renderer::Impl::LightViewProjection(const Vec3& focus, float reach) const {
-    const Vec3 direction = light->Direction();
-    const Vec3 up = std::abs(direction.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
-    constexpr float kBack = 50.0f;  // world units from the focus towards the sun
-    Mat4 view = glm::lookAt(focus - direction * kBack, focus, up);
-    const float texel = 2.0f * reach / static_cast<float>(kShadowMapSize);
-    const Vec3 at = Vec3(view * Vec4(focus, 1.0f));
-    const Vec3 snap(std::floor(at.x / texel) * texel - at.x, std::floor(at.y / texel) * texel - at.y, 0.0f);
-    view = glm::translate(Mat4(1.0f), snap) * view;
-    return glm::ortho(-reach, reach, -reach, reach, 1.0f, 2.0f * kBack) * view;
-}
-
 void Renderer::Impl::DrawShape(int shape, std::size_t firstInstance, GLsizei count) {
     const GpuMesh& gpu = shapes[shape];
     glBindVertexArray(gpu.vao);
@@ -602,173 +454,92 @@ void Renderer::Impl::DrawRuntime(const RuntimeEntry& entry, std::size_t instance
     ++stats.drawCalls;
 }
 
-void Renderer::Impl::Render() {
+void Renderer::Impl::Render(Scene& scene) {
     stats = Stats{};
     ++frame;
+    DrawListInput input;
+    input.width = width;
+    input.height = height;
+    input.prepareMesh = [this](const std::shared_ptr<Mesh>& mesh) -> const PreparedMesh* { return Prepare(mesh); };
+    input.shadowsAllowed = [this] { return (!shadowsSetting || shadowsSetting()) && MakeShadowTarget(); };
+    BuildDrawList(scene, input, list);
+    if (list.unknownMesh && !warnedUnknownMesh) {
+        std::fprintf(stderr, "renderer: object \"%s\" names an unknown mesh \"%s\"\n",
+                     list.unknownMesh->Object().Name().c_str(), list.unknownMesh->mesh.c_str());
+        warnedUnknownMesh = true;
+    }
+    stats.objects = list.objects;
+    stats.transparent = static_cast<int>(list.transparent.size());
+    stats.seeThrough = list.seeThrough;
+    Submit();
+}
+
+void Renderer::Impl::Submit() {
     glViewport(0, 0, width, height);
-    Vec4 clear = camera ? camera->clearColour : Vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const Vec4& clear = list.clearColour;
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!camera) return;
-
-    for (auto& list : opaque) list.clear();
-    for (auto& list : opaqueOrder) list.clear();
-    for (auto& list : casters) list.clear();
-    opaqueRuntime.clear();
-    transparent.clear();
-    const Mat4 view = camera->DrawViewMatrix();
-    const Mat4 viewProjection =
-        camera->ProjectionMatrix(static_cast<float>(width) / static_cast<float>(height)) * view;
-    const std::array<Vec4, 6> frustum = FrustumPlanes(viewProjection);
-    const Vec3 eye = camera->GetTransform().Position();
-
-    // The sun's square follows the ground point the camera looks at.
-    const bool shadows = light && light->shadows && (!shadowsSetting || shadowsSetting()) && MakeShadowTarget();
-    Mat4 lightViewProjection(1.0f);
-    std::array<Vec4, 6> lightFrustum{};
-    if (shadows) {
-        const Vec3 forward = camera->GetTransform().Forward();
-        Vec3 focus = eye;
-        if (forward.y < -0.05f) focus = eye + forward * (-eye.y / forward.y);
-        focus.y = 0.0f;
-        lightViewProjection = LightViewProjection(focus, light->shadowReach);
-        lightFrustum = FrustumPlanes(lightViewProjection);
-    }
-
-    // The see-through segment: from the camera to just short of the aim point, so the floor
-    // under the target and the target itself are never in it.
-    const Transform* seeThrough = camera->seeThrough.Get();
-    Vec3 seeFrom(0.0f);
-    Vec3 seeTo(0.0f);
-    if (seeThrough) {
-        constexpr float kShortOfTarget = 0.35f;  // world units
-        const Vec3 aim = seeThrough->Position() + Vec3(0.0f, camera->seeThroughHeight, 0.0f);
-        const float length = glm::length(aim - eye);
-        seeFrom = eye;
-        seeTo = length > kShortOfTarget ? aim + (eye - aim) * (kShortOfTarget / length) : eye;
-    }
-
-    for (MeshRenderer* r : renderers) {
-        const Material* material = r->GetMaterial();
-        if (!material) continue;
-        RuntimeEntry* entry = nullptr;
-        int shape = -1;
-        if (const auto& mesh = r->RuntimeMesh()) {
-            entry = Prepare(mesh);
-            if (!entry) continue;
-        } else {
-            shape = static_cast<int>(r->Shape());
-            if (shape == static_cast<int>(BuiltinMesh::None)) {
-                if (!warnedUnknownMesh) {
-                    std::fprintf(stderr, "renderer: object \"%s\" names an unknown mesh \"%s\"\n",
-                                 r->Object().Name().c_str(), r->mesh.c_str());
-                    warnedUnknownMesh = true;
-                }
-                continue;
-            }
-        }
-        const Mat4 model = r->GetTransform().LocalToWorld();
-        const Vec3 centre = entry ? Vec3(model * Vec4(entry->boundsCentre, 1.0f)) : Vec3(model[3]);
-        const float radius = (entry ? entry->boundsRadius : kShapeRadius[shape]) * MaxScale(model);
-        const bool opaqueShape = !entry && !material->transparent;
-        // Planes are floors: nothing lies under them to shadow.
-        if (shadows && opaqueShape && shape != static_cast<int>(BuiltinMesh::Plane) &&
-            SphereVisible(lightFrustum, centre, radius)) {
-            Instance caster;
-            FillInstance(caster, model, *material);
-            casters[shape].push_back(caster);
-        }
-        if (!SphereVisible(frustum, centre, radius)) continue;
-        Instance instance;
-        FillInstance(instance, model, *material);
-        ++stats.objects;
-        const float depth = -(view * Vec4(centre, 1.0f)).z;
-        bool faded = false;
-        if (seeThrough && opaqueShape && shape != static_cast<int>(BuiltinMesh::Plane) &&
-            DistanceToSegment(centre, seeFrom, seeTo) <= radius &&
-            SegmentHitsShape(shape, model, seeFrom, seeTo) && !IsUnder(r->GetTransform(), seeThrough)) {
-            faded = true;
-            instance.colour[3] = std::min(instance.colour[3], camera->seeThroughAlpha);
-            ++stats.seeThrough;
-        }
-        if (material->transparent || faded) {
-            transparent.push_back({depth, shape, entry, instance});
-            ++stats.transparent;
-        } else if (entry) {
-            opaqueRuntime.emplace_back(entry, instance);
-        } else {
-            opaqueOrder[shape].emplace_back(depth, static_cast<std::uint32_t>(opaque[shape].size()));
-            opaque[shape].push_back(instance);
-        }
-    }
-    std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const TransparentItem& a, const TransparentItem& b) { return a.depth > b.depth; });
-
-    // Every instance of the frame goes into one buffer: opaque shapes, opaque run-time
-    // meshes, the transparent items in drawing order, then the shadow casters.
-    upload.clear();
-    std::array<std::size_t, kShapeCount> opaqueStart{};
-    for (int s = 0; s < kShapeCount; ++s) {
-        std::sort(opaqueOrder[s].begin(), opaqueOrder[s].end());
-        opaqueStart[s] = upload.size();
-        for (const auto& [depth, index] : opaqueOrder[s]) upload.push_back(opaque[s][index]);
-    }
-    std::size_t runtimeStart = upload.size();
-    for (const auto& item : opaqueRuntime) upload.push_back(item.second);
-    std::size_t transparentStart = upload.size();
-    for (const auto& item : transparent) upload.push_back(item.instance);
-    std::array<std::size_t, kShapeCount> casterStart{};
-    for (int s = 0; s < kShapeCount; ++s) {
-        casterStart[s] = upload.size();
-        upload.insert(upload.end(), casters[s].begin(), casters[s].end());
-    }
-    if (upload.empty()) {
-        DrawParticles(viewProjection);
+    if (!list.camera) return;
+    if (list.instances.empty()) {
+        DrawParticles();
         return;
     }
-
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    auto bytes = static_cast<GLsizeiptr>(upload.size() * sizeof(Instance));
-    if (bytes > instanceCapacity) {
-        instanceCapacity = bytes + bytes / 4;
-        glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
-    } else {
-        // Orphan the old storage so the driver need not wait for last frame's draws.
-        glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, upload.data());
-
+    UploadInstances();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    if (shadows) {
-        // Only the faces towards the sun go into the map (the shapes are closed), which halves
-        // the software rasteriser's work; the offset keeps lit faces from shadowing themselves.
-        // The sun's view does not mirror z, so outward faces are anticlockwise there.
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-        glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        glFrontFace(GL_CCW);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(2.0f, 4.0f);
-        glUseProgram(shadowProgram);
-        glUniformMatrix4fv(uLightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-        for (int s = 1; s < kShapeCount; ++s)
-            if (!casters[s].empty()) DrawShape(s, casterStart[s], static_cast<GLsizei>(casters[s].size()));
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-        ++stats.shadowPasses;
-    }
+    if (list.shadows) DrawShadowPass();
+    SetLitUniforms();
+    DrawOpaque();
+    DrawTransparent();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    DrawParticles();
+    FreeIdleMeshes();
+}
 
-    current = &lit[shadows ? 1 : 0];
+// Every instance of the frame goes into one buffer, in the draw list's order.
+void Renderer::Impl::UploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    auto bytes = static_cast<GLsizeiptr>(list.instances.size() * sizeof(Instance));
+    if (bytes > instanceCapacity) instanceCapacity = bytes + bytes / 4;
+    // A new store each frame orphans the old one, so the driver need not wait for last
+    // frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, list.instances.data());
+}
+
+void Renderer::Impl::DrawShadowPass() {
+    // Only the faces towards the sun go into the map (the shapes are closed), which halves
+    // the software rasteriser's work; the offset keeps lit faces from shadowing themselves.
+    // The sun's view does not mirror z, so outward faces are anticlockwise there.
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowProgram);
+    glUniformMatrix4fv(uLightViewProjection, 1, GL_FALSE, glm::value_ptr(list.lightViewProjection));
+    for (int s = 1; s < kShapeCount; ++s)
+        if (list.casterCount[s] > 0) DrawShape(s, list.casterStart[s], static_cast<GLsizei>(list.casterCount[s]));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    ++stats.shadowPasses;
+}
+
+void Renderer::Impl::SetLitUniforms() {
+    const Camera& camera = *list.camera;
+    const DirectionalLight* light = list.light;
+    current = &lit[list.shadows ? 1 : 0];
     const LitProgram& p = *current;
     glUseProgram(p.id);
-    glUniformMatrix4fv(p.uViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3f(p.uEye, eye.x, eye.y, eye.z);
+    glUniformMatrix4fv(p.uViewProjection, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
+    glUniform3f(p.uEye, list.eye.x, list.eye.y, list.eye.z);
     if (light) {
         Vec3 toLight = -light->Direction();
         Vec3 colour = Vec3(light->colour) * light->intensity;
@@ -783,55 +554,59 @@ void Renderer::Impl::Render() {
         glUniform3f(p.uSky, 1.0f, 1.0f, 1.0f);
         glUniform3f(p.uGround, 1.0f, 1.0f, 1.0f);
     }
-    const bool fog = camera->fogEnd > camera->fogStart;
-    glUniform2f(p.uFog, camera->fogStart, fog ? 1.0f / (camera->fogEnd - camera->fogStart) : 0.0f);
+    const Vec4& clear = list.clearColour;
+    const bool fog = camera.fogEnd > camera.fogStart;
+    glUniform2f(p.uFog, camera.fogStart, fog ? 1.0f / (camera.fogEnd - camera.fogStart) : 0.0f);
     glUniform3f(p.uFogColour, clear.r, clear.g, clear.b);
     // [-1, 1] clip space of the sun's view to [0, 1] texture and depth coordinates.
     const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
-    const Mat4 shadowMatrix = toTexture * lightViewProjection;
+    const Mat4 shadowMatrix = toTexture * list.lightViewProjection;
     glUniformMatrix4fv(p.uShadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
     glUniform1f(p.uShadowTexel, 1.0f / static_cast<float>(kShadowMapSize));
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture : 0);
+    glBindTexture(GL_TEXTURE_2D, list.shadows ? shadowTexture : 0);
     glUniform1i(p.uShadowMap, 0);
     glUniform1i(p.uTwoSided, 0);
+}
 
+void Renderer::Impl::DrawOpaque() {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     // The view matrix mirrors z (see Camera::ViewMatrix), so outward faces reach the screen
     // clockwise.
     glFrontFace(GL_CW);
     for (int s = 1; s < kShapeCount; ++s)
-        if (!opaque[s].empty()) DrawShape(s, opaqueStart[s], static_cast<GLsizei>(opaque[s].size()));
-    for (std::size_t i = 0; i < opaqueRuntime.size(); ++i) DrawRuntime(*opaqueRuntime[i].first, runtimeStart + i);
+        if (list.opaqueCount[s] > 0) DrawShape(s, list.opaqueStart[s], static_cast<GLsizei>(list.opaqueCount[s]));
+    for (std::size_t i = 0; i < list.opaqueRuntime.size(); ++i)
+        DrawRuntime(static_cast<const RuntimeEntry&>(*list.opaqueRuntime[i]), list.runtimeStart + i);
+}
 
-    if (!transparent.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (std::size_t i = 0; i < transparent.size();) {
-            const TransparentItem& item = transparent[i];
-            if (item.runtime) {
-                DrawRuntime(*item.runtime, transparentStart + i);
-                ++i;
-                continue;
-            }
-            // Neighbours in depth order with the same shape go in one instanced draw: instances
-            // are drawn in order, so blending stays back to front.
-            std::size_t end = i + 1;
-            while (end < transparent.size() && !transparent[end].runtime && transparent[end].shape == item.shape)
-                ++end;
-            DrawShape(item.shape, transparentStart + i, static_cast<GLsizei>(end - i));
-            i = end;
+void Renderer::Impl::DrawTransparent() {
+    const auto& transparent = list.transparent;
+    if (transparent.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (std::size_t i = 0; i < transparent.size();) {
+        const DrawList::Blended& item = transparent[i];
+        if (item.mesh) {
+            DrawRuntime(static_cast<const RuntimeEntry&>(*item.mesh), list.transparentStart + i);
+            ++i;
+            continue;
         }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
+        // Neighbours in depth order with the same shape go in one instanced draw: instances
+        // are drawn in order, so blending stays back to front.
+        std::size_t end = i + 1;
+        while (end < transparent.size() && !transparent[end].mesh && transparent[end].shape == item.shape) ++end;
+        DrawShape(item.shape, list.transparentStart + i, static_cast<GLsizei>(end - i));
+        i = end;
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindVertexArray(0);
-    DrawParticles(viewProjection);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
 
-    // Buffers of run-time meshes unused for a while (their renderer gone) are freed.
+// Buffers of run-time meshes unused for a while (their renderer gone) are freed.
+void Renderer::Impl::FreeIdleMeshes() {
     constexpr std::uint64_t kIdleFramesBeforeFree = 120;
     std::erase_if(runtime, [&](std::unique_ptr<RuntimeEntry>& entry) {
         if (frame - entry->lastUsedFrame < kIdleFramesBeforeFree) return false;
@@ -848,10 +623,10 @@ void Renderer::Impl::Render() {
     });
 }
 
-void Renderer::Impl::DrawParticles(const Mat4& viewProjection) {
-    if (effects.empty()) return;
-    const Quat facing = camera->GetTransform().Rotation();
-    stats.drawCalls += particles.Draw(effects, viewProjection, facing * Vec3(1, 0, 0), facing * Vec3(0, 1, 0));
+void Renderer::Impl::DrawParticles() {
+    if (list.effects.empty()) return;
+    const Quat facing = list.camera->GetTransform().Rotation();
+    stats.drawCalls += particles.Draw(list.effects, list.viewProjection, facing * Vec3(1, 0, 0), facing * Vec3(0, 1, 0));
 }
 
 Renderer::Renderer() : _impl(std::make_unique<Impl>()) {}
@@ -888,8 +663,7 @@ void Renderer::Draw(Scene& scene) {
             return;
         }
     }
-    impl.Collect(scene);
-    impl.Render();
+    impl.Render(scene);
 }
 
 }  // namespace platform

@@ -4,8 +4,9 @@
 // DirectionalLight (without one, lit materials show their plain colour), with the light's
 // shadows and the camera's fog and see-through (see Camera and DirectionalLight). Opaque
 // materials first, batched per built-in shape; transparent ones after, farthest first, opaque
-// shapes the camera sees through among them. Without an attached context (headless runs) Draw
-// does nothing.
+// shapes the camera sees through among them. Each frame is first laid out as a DrawList (see
+// DrawList.h, buildable without GL), then submitted. Without an attached context (headless
+// runs) Draw does nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>

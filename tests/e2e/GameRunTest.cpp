@@ -202,7 +202,9 @@ TEST(GameRun, LevelWhoseMeshCannotBeBakedIsRefusedWithThreeAndStoresNothing) {
     RunResult run = RunGame(dir, {"--headless", "--frames", "3", "--store", store, "--seed", "-1",
                                   "--set", "NavSurface.agentRadius=2", "--dump", "dump.json"});
     EXPECT_EQ(run.exitCode, 3) << run.err;
-    EXPECT_NE(run.err.find("navigation"), std::string::npos) << run.err;
+    // Said once, by the game, with the bake's own reason.
+    EXPECT_EQ(run.err, "data/level.json (embedded): the level is refused: no navigation mesh could be baked "
+                       "for it: nothing walkable is left (agent radius 2)\n");
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(std::filesystem::exists(dir / "dump.json"));
     EXPECT_EQ(Stored(store, "CurrentLevel"), 7);

@@ -88,7 +88,7 @@ struct Maze {
         NavBakeSettings settings;
         settings.boundsMin = Vec3(-0.5f, 0, -0.5f);
         settings.boundsMax = Vec3(kSize - 0.5f, 0, kSize - 0.5f);
-        return world.Bake(walls, settings);
+        return world.Bake(walls, settings).baked;
     }
 };
 

@@ -242,6 +242,7 @@ TEST_F(NavigationTest, BakeRefusesUnusableInputAndKeepsNoMesh) {
         const char* name;
         NavBakeSettings settings;
         std::vector<NavObstacleBox> boxes;
+        const char* reason;  // the result's one line
     };
     NavBakeSettings zeroCell;
     zeroCell.cellSize = 0.0f;
@@ -251,16 +252,22 @@ TEST_F(NavigationTest, BakeRefusesUnusableInputAndKeepsNoMesh) {
     huge.boundsMin = {-1e9f, 0.0f, -1e9f};
     huge.boundsMax = {1e9f, 0.0f, 1e9f};
     const Case cases[] = {
-        {"no obstacles and no bounds", NavBakeSettings{}, {}},
-        {"bounds far too large", huge, LCorridor()},
-        {"zero cell size", zeroCell, LCorridor()},
-        {"radius wider than the corridors", tooWide, Serpentine()},
+        {"no obstacles and no bounds", NavBakeSettings{}, {},
+         "no bounds given and no obstacle to take them from"},
+        {"bounds far too large", huge, LCorridor(),
+         "19999999702 x 19999999702 cells is out of range (cell size 0.1)"},
+        {"zero cell size", zeroCell, LCorridor(),
+         "cell size, cell height and agent height must be > 0, agent radius and climb >= 0"},
+        {"radius wider than the corridors", tooWide, Serpentine(),
+         "nothing walkable is left (agent radius 0.6)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(world.Bake(LCorridor(), settings));
         const auto before = world.MeshVersion();
-        EXPECT_FALSE(world.Bake(c.boxes, c.settings));
+        const NavBakeResult result = world.Bake(c.boxes, c.settings);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.error, c.reason);
         EXPECT_FALSE(world.HasMesh());
         EXPECT_EQ(world.PolygonCount(), 0);
         EXPECT_NE(world.MeshVersion(), before);
