@@ -28,6 +28,7 @@ namespace bot {
 
 class Bot : public platform::SceneSystem {
 public:
+    static constexpr platform::SystemSlot kSlot = platform::SystemSlot::Bot;
     // When >= 0, the bot asks the scene to quit this many seconds of game time after the level
     // is over (headless runs end there instead of idling to their last frame); < 0 never.
     // `levels` > 0 ends its play after that many levels: it leaves the last end screen as it is
