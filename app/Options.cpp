@@ -159,173 +159,245 @@ std::string HelpText() {
     return text;
 }
 
-ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& env) {
-    Options options;
-    auto bad = [](std::string message) {
-        ParseResult result;
-        result.error = std::move(message);
-        return result;
-    };
+namespace {
 
-    // Only --set may be given more than once; a second value of any other option would
-    // silently win over the first.
-    std::set<std::string_view> seen;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        std::string_view name = arg;
-        std::optional<std::string_view> inlineValue;
-        if (arg.starts_with("--")) {
-            if (auto eq = arg.find('='); eq != std::string_view::npos) {
-                name = arg.substr(0, eq);
-                inlineValue = arg.substr(eq + 1);
-            }
-        }
-        const OptionInfo* info = FindOption(name);
-        if (!info) {
-            if (!arg.starts_with("-")) return bad("unexpected argument " + Quote(arg));
-            return bad("unknown option " + Quote(name) + " (see --help)");
-        }
-        if (std::string_view(info->name) != "--set" && !seen.insert(info->name).second) {
-            return bad(std::string(info->name) + " is given more than once");
-        }
+// Parsing goes in three steps: each argument is read (its option, once only, and its value),
+// its family stores it (flags, counts, the frame time, file names, scene overrides, the window
+// size), then the options are checked together (pairs that cannot work, file names and
+// folders). A step returns the one-line message of the first fault, or nothing.
+using Fault = std::optional<std::string>;
 
-        std::string_view value;
-        if (info->value) {
-            if (inlineValue) {
-                value = *inlineValue;
-            } else if (i + 1 < args.size()) {
-                value = args[++i];
-            } else {
-                return bad(std::string(info->name) + " needs a value " + info->value);
-            }
-        } else if (inlineValue) {
-            return bad(std::string(info->name) + " takes no value, got " + Quote(*inlineValue));
-        }
-        auto badValue = [&](const char* expected) {
-            return bad(std::string(info->name) + ": " + Quote(value) + " is not " + expected);
-        };
-        auto badInt = [&](const IntResult& n, const char* expected) {
-            if (n.tooLarge && value.starts_with("-")) {
-                return bad(std::string(info->name) + ": " + Quote(value) + " is too small (at least " +
-                           std::to_string(std::numeric_limits<int>::min()) + ")");
-            }
-            if (n.tooLarge) {
-                return bad(std::string(info->name) + ": " + Quote(value) + " is too large (at most " +
-                           std::to_string(std::numeric_limits<int>::max()) + ")");
-            }
-            return badValue(expected);
-        };
-        auto needPath = [&](std::string& out) -> bool {
-            if (value.empty()) return false;
-            out = std::string(value);
-            return true;
-        };
+// One argument read: the option it names and its value (empty for a flag).
+struct Argument {
+    const OptionInfo* info = nullptr;
+    std::string_view value;
+};
 
-        if (info->name == std::string_view("--help")) {
-            options.help = true;
-        } else if (name == "--version") {
-            options.version = true;
-        } else if (name == "--headless") {
-            options.headless = true;
-        } else if (name == "--bot") {
-            options.bot = true;
-        } else if (name == "--debug-overlay") {
-            options.debugOverlay = true;
-        } else if (name == "--levels") {
-            IntResult n = ParseInt(value);
-            if (!n.value || *n.value < 1) return badInt(n, "a whole number >= 1");
-            options.botLevels = *n.value;
-        } else if (name == "--frames" || name == "--at-frame") {
-            IntResult n = ParseInt(value);
-            if (!n.value || *n.value < 0) {
-                // A huge negative number is not a frame count either, however large.
-                if (n.tooLarge && value.starts_with("-")) return badValue("a whole number >= 0");
-                return badInt(n, "a whole number >= 0");
-            }
-            (name == "--frames" ? options.frames : options.atFrame) = *n.value;
-        } else if (name == "--fps") {
-            IntResult n = ParseInt(value);
-            if (!n.value || *n.value < 1 || *n.value > kMaxFps) {
-                return badValue("a whole number of frames a second from 1 to 1000");
-            }
-            options.fps = *n.value;
-        } else if (name == "--dt") {
-            auto s = ParseFloat(value);
-            if (!s || !std::isfinite(*s) || *s <= 0.0f) return badValue("a number of seconds > 0");
-            options.dt = *s;
-            options.dtGiven = true;
-        } else if (name == "--scene") {
-            if (!needPath(options.scenePath)) return badValue("a file name");
-        } else if (name == "--store") {
-            if (!needPath(options.storePath)) return badValue("a file name");
-        } else if (name == "--dump") {
-            if (!needPath(options.dumpPath)) return badValue("a file name");
-        } else if (name == "--events") {
-            if (!needPath(options.eventsPath)) return badValue("a file name");
-        } else if (name == "--input") {
-            if (!needPath(options.inputPath)) return badValue("a file name");
-        } else if (name == "--screenshot") {
-            if (!needPath(options.screenshotPath)) return badValue("a file name");
-        } else if (name == "--seed") {
-            IntResult n = ParseInt(value);
-            if (!n.value) return badInt(n, "a whole number");
-            options.overrides.push_back(platform::FieldOverride{"", "MazeOptionsLoader", "_seedNumber",
-                                                                std::to_string(*n.value)});
-        } else if (name == "--set") {
-            std::string error;
-            auto parsed = platform::SceneLoader::ParseOverride(value, error);
-            if (!parsed) return bad("--set: " + Quote(value) + ": " + error);
-            options.overrides.push_back(std::move(*parsed));
-        } else if (name == "--size") {
-            auto x = value.find('x');
-            std::optional<int> w, h;
-            if (x != std::string_view::npos) {
-                w = ParseInt(value.substr(0, x)).value;
-                h = ParseInt(value.substr(x + 1)).value;
-            }
-            if (!w || !h || *w < 1 || *h < 1 || *w > kMaxWindowSide || *h > kMaxWindowSide) {
-                return badValue("a size WxH in pixels, like 540x960");
-            }
-            options.width = *w;
-            options.height = *h;
+// Reads the argument at `i` and, when the option takes one, its value (after '=' or as the
+// next argument, which moves `i` on). Only --set may be given more than once: a second value
+// of any other option would silently win over the first, so `seen` refuses it.
+Fault ReadArgument(const std::vector<std::string>& args, std::size_t& i, std::set<std::string_view>& seen,
+                   Argument& out) {
+    std::string_view arg = args[i];
+    std::string_view name = arg;
+    std::optional<std::string_view> inlineValue;
+    if (arg.starts_with("--")) {
+        if (auto eq = arg.find('='); eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            inlineValue = arg.substr(eq + 1);
         }
     }
+    const OptionInfo* info = FindOption(name);
+    if (!info) {
+        if (!arg.starts_with("-")) return "unexpected argument " + Quote(arg);
+        return "unknown option " + Quote(name) + " (see --help)";
+    }
+    if (std::string_view(info->name) != "--set" && !seen.insert(info->name).second) {
+        return std::string(info->name) + " is given more than once";
+    }
+    out = Argument{info, {}};
+    if (info->value) {
+        if (inlineValue) {
+            out.value = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            out.value = args[++i];
+        } else {
+            return std::string(info->name) + " needs a value " + info->value;
+        }
+    } else if (inlineValue) {
+        return std::string(info->name) + " takes no value, got " + Quote(*inlineValue);
+    }
+    return std::nullopt;
+}
 
-    // Pairs that cannot do what they ask for are refused now, not after every frame ran.
+Fault BadValue(const Argument& a, const char* expected) {
+    return std::string(a.info->name) + ": " + Quote(a.value) + " is not " + expected;
+}
+
+// A whole number that was refused: beyond the range of int it says so, with the bound.
+Fault BadInt(const Argument& a, const IntResult& n, const char* expected) {
+    if (n.tooLarge && a.value.starts_with("-")) {
+        return std::string(a.info->name) + ": " + Quote(a.value) + " is too small (at least " +
+               std::to_string(std::numeric_limits<int>::min()) + ")";
+    }
+    if (n.tooLarge) {
+        return std::string(a.info->name) + ": " + Quote(a.value) + " is too large (at most " +
+               std::to_string(std::numeric_limits<int>::max()) + ")";
+    }
+    return BadValue(a, expected);
+}
+
+// Options without a value.
+Fault StoreFlag(const Argument& a, Options& options) {
+    const std::string_view name = a.info->name;
+    if (name == "--help") options.help = true;
+    else if (name == "--version") options.version = true;
+    else if (name == "--headless") options.headless = true;
+    else if (name == "--bot") options.bot = true;
+    else if (name == "--debug-overlay") options.debugOverlay = true;
+    return std::nullopt;
+}
+
+// Whole numbers: --levels, --frames, --at-frame, --fps.
+Fault StoreCount(const Argument& a, Options& options) {
+    const std::string_view name = a.info->name;
+    if (name == "--levels") {
+        IntResult n = ParseInt(a.value);
+        if (!n.value || *n.value < 1) return BadInt(a, n, "a whole number >= 1");
+        options.botLevels = *n.value;
+    } else if (name == "--frames" || name == "--at-frame") {
+        IntResult n = ParseInt(a.value);
+        if (!n.value || *n.value < 0) {
+            // A huge negative number is not a frame count either, however large.
+            if (n.tooLarge && a.value.starts_with("-")) return BadValue(a, "a whole number >= 0");
+            return BadInt(a, n, "a whole number >= 0");
+        }
+        (name == "--frames" ? options.frames : options.atFrame) = *n.value;
+    } else if (name == "--fps") {
+        IntResult n = ParseInt(a.value);
+        if (!n.value || *n.value < 1 || *n.value > kMaxFps) {
+            return BadValue(a, "a whole number of frames a second from 1 to 1000");
+        }
+        options.fps = *n.value;
+    }
+    return std::nullopt;
+}
+
+// File names; an empty one is refused here, its folder after every option is read.
+Fault StorePath(const Argument& a, Options& options) {
+    const std::string_view name = a.info->name;
+    std::string* out = name == "--scene"        ? &options.scenePath
+                       : name == "--store"      ? &options.storePath
+                       : name == "--dump"       ? &options.dumpPath
+                       : name == "--events"     ? &options.eventsPath
+                       : name == "--input"      ? &options.inputPath
+                       : name == "--screenshot" ? &options.screenshotPath
+                                                : nullptr;
+    if (!out) return std::nullopt;
+    if (a.value.empty()) return BadValue(a, "a file name");
+    *out = std::string(a.value);
+    return std::nullopt;
+}
+
+// Scene overrides: --seed N stands as MazeOptionsLoader._seedNumber=N, in command-line order
+// with the --set values.
+Fault StoreOverride(const Argument& a, Options& options) {
+    const std::string_view name = a.info->name;
+    if (name == "--seed") {
+        IntResult n = ParseInt(a.value);
+        if (!n.value) return BadInt(a, n, "a whole number");
+        options.overrides.push_back(
+            platform::FieldOverride{"", "MazeOptionsLoader", "_seedNumber", std::to_string(*n.value)});
+    } else if (name == "--set") {
+        std::string error;
+        auto parsed = platform::SceneLoader::ParseOverride(a.value, error);
+        if (!parsed) return "--set: " + Quote(a.value) + ": " + error;
+        options.overrides.push_back(std::move(*parsed));
+    }
+    return std::nullopt;
+}
+
+// The frame time (--dt) and the window size (--size).
+Fault StoreWindowAndTime(const Argument& a, Options& options) {
+    const std::string_view name = a.info->name;
+    if (name == "--dt") {
+        auto s = ParseFloat(a.value);
+        if (!s || !std::isfinite(*s) || *s <= 0.0f) return BadValue(a, "a number of seconds > 0");
+        options.dt = *s;
+        options.dtGiven = true;
+    } else if (name == "--size") {
+        auto x = a.value.find('x');
+        std::optional<int> w, h;
+        if (x != std::string_view::npos) {
+            w = ParseInt(a.value.substr(0, x)).value;
+            h = ParseInt(a.value.substr(x + 1)).value;
+        }
+        if (!w || !h || *w < 1 || *h < 1 || *w > kMaxWindowSide || *h > kMaxWindowSide) {
+            return BadValue(a, "a size WxH in pixels, like 540x960");
+        }
+        options.width = *w;
+        options.height = *h;
+    }
+    return std::nullopt;
+}
+
+// Stores one argument's value in its field. Each family knows its own options and leaves
+// the others alone.
+Fault StoreArgument(const Argument& a, Options& options) {
+    for (auto store : {StoreFlag, StoreCount, StorePath, StoreOverride, StoreWindowAndTime}) {
+        if (Fault fault = store(a, options)) return fault;
+    }
+    return std::nullopt;
+}
+
+// Pairs that cannot do what they ask for are refused now, not after every frame ran.
+Fault CheckPairs(const Options& options) {
     if (options.headless && !options.screenshotPath.empty()) {
-        return bad("--screenshot: nothing is drawn with --headless; run without --headless");
+        return "--screenshot: nothing is drawn with --headless; run without --headless";
     }
     if (options.headless && options.atFrame) {
-        return bad("--at-frame: no screenshot is taken with --headless; run without --headless");
+        return "--at-frame: no screenshot is taken with --headless; run without --headless";
     }
     if (options.botLevels > 0 && !options.bot) {
-        return bad("--levels: only the autopilot plays a number of levels; add --bot");
+        return "--levels: only the autopilot plays a number of levels; add --bot";
     }
     if (options.headless && options.fps > 0) {
-        return bad("--fps: a headless run draws nothing and runs its frames at once; run without --headless");
+        return "--fps: a headless run draws nothing and runs its frames at once; run without --headless";
     }
     if (options.bot && !options.inputPath.empty()) {
-        return bad("--bot: the autopilot plays through the pointer itself; drop --bot or --input");
+        return "--bot: the autopilot plays through the pointer itself; drop --bot or --input";
     }
     if (options.atFrame && options.screenshotPath.empty()) {
-        return bad("--at-frame: it names the frame of a screenshot; add --screenshot FILE.png");
+        return "--at-frame: it names the frame of a screenshot; add --screenshot FILE.png";
     }
+    return std::nullopt;
+}
+
+// The files the run writes: a screenshot is a PNG, and a folder is never made for these
+// files, since a misspelt path would leave one behind.
+Fault CheckFiles(const Options& options) {
     if (!options.screenshotPath.empty() && !EndsWithPng(options.screenshotPath)) {
-        return bad("--screenshot: " + Quote(options.screenshotPath) +
-                   " is not a .png file name (the screenshot is a PNG)");
+        return "--screenshot: " + Quote(options.screenshotPath) +
+               " is not a .png file name (the screenshot is a PNG)";
     }
-    // A folder is never made for these files: a misspelt path would leave one behind.
     for (const auto& [option, path] : {std::pair<const char*, const std::string*>{"--dump", &options.dumpPath},
                                        {"--events", &options.eventsPath},
                                        {"--store", &options.storePath}}) {
         if (path->empty()) continue;
         if (std::string why = MissingParentFolder(*path); !why.empty()) {
-            return bad(std::string(option) + ": " + Quote(*path) + ": " + why);
+            return std::string(option) + ": " + Quote(*path) + ": " + why;
         }
     }
+    return std::nullopt;
+}
+
+// The screenshot's frame must be one that runs.
+Fault CheckFrames(const Options& options) {
     if (options.atFrame && options.frames && *options.atFrame > *options.frames) {
-        return bad("--at-frame " + std::to_string(*options.atFrame) + " is after the last of the " +
-                   std::to_string(*options.frames) + " frames of --frames");
+        return "--at-frame " + std::to_string(*options.atFrame) + " is after the last of the " +
+               std::to_string(*options.frames) + " frames of --frames";
+    }
+    return std::nullopt;
+}
+
+ParseResult Refused(std::string message) {
+    ParseResult result;
+    result.error = std::move(message);
+    return result;
+}
+
+}  // namespace
+
+ParseResult ParseOptions(const std::vector<std::string>& args, const EnvLookup& env) {
+    Options options;
+    std::set<std::string_view> seen;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        Argument argument;
+        if (Fault fault = ReadArgument(args, i, seen, argument)) return Refused(std::move(*fault));
+        if (Fault fault = StoreArgument(argument, options)) return Refused(std::move(*fault));
+    }
+    for (auto check : {CheckPairs, CheckFiles, CheckFrames}) {
+        if (Fault fault = check(options)) return Refused(std::move(*fault));
     }
 
     if (options.storePath.empty()) options.storePath = DefaultStorePath(env);

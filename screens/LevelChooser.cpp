@@ -63,11 +63,12 @@ void LevelChooser::Act(LevelChooserAction action) {
 }
 
 void LevelChooserButton::DeclareFields(platform::FieldVisitor& v) {
+    Button::DeclareFields(v);
     v("_chooser", _chooser);
     v("_action", _action);
 }
 
-void LevelChooserButton::OnPointerClick(const platform::PointerEventData&) {
+void LevelChooserButton::OnClicked() {
     if (_chooser) _chooser->Act(_action);
 }
 

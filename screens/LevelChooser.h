@@ -6,7 +6,7 @@
 // launch once a level beyond the first was reached, and goes away when play starts.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/PointerTaker.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "screens/ScreenButtons.h"
 
@@ -46,12 +46,14 @@ private:
     int _reached = 1;
 };
 
-// One button of the chooser: a click (press and release on its widget) does its action.
-class LevelChooserButton : public platform::Component, public platform::PointerTaker {
+// One button of the chooser, an engine button (platform::Button): a click (press and release
+// on its widget) does its action.
+class LevelChooserButton : public platform::Button {
 public:
     void DeclareFields(platform::FieldVisitor& v) override;
-    unsigned TakenPointerEvents() const override { return platform::PointerClick; }
-    void OnPointerClick(const platform::PointerEventData&) override;
+
+protected:
+    void OnClicked() override;
 
 private:
     platform::Ref<LevelChooser> _chooser;

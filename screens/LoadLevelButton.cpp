@@ -7,13 +7,16 @@
 
 namespace game {
 
-void LoadLevelButton::DeclareFields(platform::FieldVisitor& v) { v("_parentMenu", _parentMenu); }
+void LoadLevelButton::DeclareFields(platform::FieldVisitor& v) {
+    Button::DeclareFields(v);
+    v("_parentMenu", _parentMenu);
+}
 
 void LoadLevelButton::OnStart() {
     if (_parentMenu) _parentAnimator = _parentMenu->GetComponent<platform::Animator>();
 }
 
-void LoadLevelButton::OnPointerClick(const platform::PointerEventData&) {
+void LoadLevelButton::OnClicked() {
     OnLoadLevel.Raise();
     StartRoutine(Disappear());
 }

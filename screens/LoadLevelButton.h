@@ -1,6 +1,7 @@
 #pragma once
-// The load-level button of an end screen: at each click raises OnLoadLevel, plays the
-// screen's "Disappear" and reloads the level after twice that state's length.
+// The load-level button of an end screen, an engine button (platform::Button): at each click
+// it raises OnLoadLevel, plays the screen's "Disappear" and reloads the level after twice that
+// state's length.
 #include <vector>
 
 #include "platform/animation/AnimatorUse.h"
@@ -8,7 +9,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Routine.h"
-#include "platform/ui/PointerTaker.h"
+#include "platform/ui/Button.h"
 
 #include "platform/core/SceneObject.h"
 
@@ -18,7 +19,7 @@ class Animator;
 
 namespace game {
 
-class LoadLevelButton : public platform::Component, public platform::PointerTaker {
+class LoadLevelButton : public platform::Button {
 public:
     // Raised at each click.
     platform::Event<> OnLoadLevel;
@@ -27,8 +28,9 @@ public:
     void OnStart() override;
     // The animator names this component sends, for the load-time check (platform/animation/AnimatorUse.h).
     void AnimatorUses(std::vector<platform::AnimatorUse>& out) const;
-    unsigned TakenPointerEvents() const override { return platform::PointerClick; }
-    void OnPointerClick(const platform::PointerEventData&) override;
+
+protected:
+    void OnClicked() override;
 
 private:
     platform::Routine Disappear();

@@ -1,33 +1,37 @@
 #pragma once
-// The small buttons of the screen flow. Each turns one pointer event on its widget into an
-// event without arguments, raised only when it has subscribers: the pause, resume and
-// main-menu buttons react to a click (press and release on the widget), the gameplay
-// substrate, a full-screen touch area, to the press itself. ExitButton quits the game.
+// The small buttons of the screen flow. The pause, resume and main-menu buttons are engine
+// buttons (platform::Button: a press and a release on the widget, while interactable) that
+// raise an event without arguments at each click; ExitButton quits the game at a click. The
+// gameplay substrate, a full-screen touch area, is no button: it reacts to the press itself.
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/PointerTaker.h"
 
 namespace game {
 
-class PauseMenuButton : public platform::Component, public platform::PointerTaker {
+class PauseMenuButton : public platform::Button {
 public:
     platform::Event<> OnActivatingPause;
-    unsigned TakenPointerEvents() const override { return platform::PointerClick; }
-    void OnPointerClick(const platform::PointerEventData&) override;
+
+protected:
+    void OnClicked() override { OnActivatingPause.Raise(); }
 };
 
-class ResumeButton : public platform::Component, public platform::PointerTaker {
+class ResumeButton : public platform::Button {
 public:
     platform::Event<> OnDeactivatingPause;
-    unsigned TakenPointerEvents() const override { return platform::PointerClick; }
-    void OnPointerClick(const platform::PointerEventData&) override;
+
+protected:
+    void OnClicked() override { OnDeactivatingPause.Raise(); }
 };
 
-class MainMenuButton : public platform::Component, public platform::PointerTaker {
+class MainMenuButton : public platform::Button {
 public:
     platform::Event<> OnActivatingMainMenu;
-    unsigned TakenPointerEvents() const override { return platform::PointerClick; }
-    void OnPointerClick(const platform::PointerEventData&) override;
+
+protected:
+    void OnClicked() override { OnActivatingMainMenu.Raise(); }
 };
 
 class SubstrateToActivateGameplay : public platform::Component, public platform::PointerTaker {
@@ -41,10 +45,9 @@ public:
 
 // Quits the game at a click: the frame loop ends after the current frame and the game then
 // closes the progress store as on any other end of the run.
-class ExitButton : public platform::Component, public platform::PointerTaker {
-public:
-    unsigned TakenPointerEvents() const override { return platform::PointerClick; }
-    void OnPointerClick(const platform::PointerEventData&) override;
+class ExitButton : public platform::Button {
+protected:
+    void OnClicked() override;
 };
 
 }  // namespace game

@@ -5,7 +5,9 @@ namespace platform {
 void Button::DeclareFields(FieldVisitor& v) { v("interactable", interactable); }
 
 void Button::OnPointerClick(const PointerEventData&) {
-    if (interactable) OnClick.Raise();
+    if (!interactable) return;
+    OnClick.Raise();
+    OnClicked();
 }
 
 }  // namespace platform

@@ -20,6 +20,7 @@
 #include "platform/input/BackKey.h"
 #include "platform/input/Pointer.h"
 #include "platform/store/Prefs.h"
+#include "platform/ui/WidgetRect.h"
 #include "settings/AIOptions.h"
 
 namespace {
@@ -138,6 +139,43 @@ TEST(ShippedControls, TheBackKeyPausesAndResumesPlayAndDoesNothingOnTheMainMenu)
     level.Run(1.0f);
     EXPECT_EQ(level.Screen(), "play");
     EXPECT_FALSE(game::AIOptions::IsPaused);
+}
+
+}  // namespace
+
+namespace {
+
+// Every button of the shipped pause menu is an engine button: a press that slides off it
+// before the release shows the pressed look, then leaves the button and the menu as they were.
+TEST(ShippedControls, APressThatSlidesOffAPauseMenuButtonDoesNothing) {
+    ShippedLevel level;
+    level.StartPlay();
+    level.Tap(kPauseButton);
+    level.Run(1.0f);
+    ASSERT_EQ(level.Screen(), "paused");
+    for (const char* id : {"resumeButton", "mainMenuButton", "exitButton", "pauseSettingsButton"}) {
+        SCOPED_TRACE(id);
+        auto* rect = level.scene.FindById(id)->GetComponent<platform::WidgetRect>();
+        ASSERT_NE(rect, nullptr);
+        const platform::Vec2 rest = rect->anchoredPosition;
+        level.Pointer().FeedDown(rect->ScreenRect().Centre());
+        level.scene.Frame(kFrame);
+        EXPECT_NE(rect->anchoredPosition, rest) << "the press shows on the button";
+        level.Pointer().FeedMove({270, 40});
+        level.scene.Frame(kFrame);
+        level.Pointer().FeedUp();
+        level.Run(1.0f);
+        EXPECT_EQ(level.Screen(), "paused");
+        EXPECT_EQ(rect->anchoredPosition, rest);
+        EXPECT_FALSE(level.scene.QuitRequested());
+        EXPECT_FALSE(level.scene.FindById("settingsScreen")->ActiveSelf());
+        int reloads = 0;
+        for (const auto& e : level.scene.FindService<platform::EventLog>()->Events()) reloads += e.kind == "reload";
+        EXPECT_EQ(reloads, 0);
+    }
+    level.Tap(level.scene.FindById("resumeButton")->GetComponent<platform::WidgetRect>()->ScreenRect().Centre());
+    level.Run(1.0f);
+    EXPECT_EQ(level.Screen(), "play");
 }
 
 }  // namespace
