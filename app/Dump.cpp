@@ -29,7 +29,6 @@
 #include "screens/ProgressNotice.h"
 #include "screens/TutorialUI.h"
 #include "screens/UIMoveHandler.h"
-#include "settings/AIOptions.h"
 #include "settings/DisplaySettings.h"
 #include "settings/PlayerSettings.h"
 #include "settings/SavePrefs.h"
@@ -437,7 +436,7 @@ json BuildLevelDump(platform::Scene& scene) {
     out["attempts"] = Attempts(scene);
     AddUi(out, scene);
     AddCoins(out, scene);
-    out["paused"] = AIOptions::IsPaused;
+    out["paused"] = scene.IsPaused();
     out["settings"] = {{"sfxVolume", PlayerSettings::SfxVolume()},
                        {"musicVolume", PlayerSettings::MusicVolume()},
                        {"vibration", PlayerSettings::Vibration() ? 1 : 0},
