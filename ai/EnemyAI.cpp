@@ -210,7 +210,8 @@ void EnemyAI::AggressiveStageHandler() {
         case AIStates::search: {
             if (IsTravelling() || PlayerInView()) return;
             if (SearchArea.empty() && _map && _fow)
-                SearchArea = _map->GetAreaInDirection(_fow->LastPlayerPosition, _options->SearchRadiusArea,
+                SearchArea = _map->GetAreaInDirection(_fow->LastPlayerPosition,
+                                                      _options->SearchRadiusArea,
                                                       _fow->LastPlayerDirection);
             const platform::Vec3 point = GetRandomPoint(SearchArea);
             if (_isSensing)

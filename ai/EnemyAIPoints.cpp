@@ -147,8 +147,9 @@ platform::Routine EnemyAI::LookAround(float duration) {
 
     const float t0 = Time().LevelTime();
     const float yaw = self.EulerAngles().y;
-    const platform::Quat right = platform::EulerToRotation({0.0f, yaw + _mode->LookAroundAngle, 0.0f});
-    const platform::Quat left = platform::EulerToRotation({0.0f, yaw - _mode->LookAroundAngle, 0.0f});
+    const float angle = _mode->LookAroundAngle;
+    const platform::Quat right = platform::EulerToRotation({0.0f, yaw + angle, 0.0f});
+    const platform::Quat left = platform::EulerToRotation({0.0f, yaw - angle, 0.0f});
     platform::Quat target = right;
     while (Time().LevelTime() - t0 < duration) {
         const platform::Quat r =

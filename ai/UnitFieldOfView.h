@@ -82,7 +82,7 @@ public:
     float RangeOfView() const { return _view->RangeOfView; }
     float AroundAreaOfView() const { return _view->AroundAreaOfView; }
     float AngleOfView() const { return _view->AngleOfView; }  // degrees
-    float LeftoverAngleOfView() const { return 360.0f - _view->AngleOfView; }  // degrees
+    float LeftoverAngleOfView() const { return 360.0f - _view->AngleOfView; }
     // World outline points of the latest drawn pass.
     const std::vector<platform::Vec3>& ViewPoints() const { return _viewPoints; }
     // The fan mesh (null before start).

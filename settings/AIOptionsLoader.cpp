@@ -15,7 +15,8 @@ void DeclareOptionFields(platform::FieldVisitor& v, AIOptions& o) {
     v("_searchRadiusArea", o.SearchRadiusArea, Heading{"AI search area radius"});
     v("_attackRange", o.AttackRange, Range{0.1, 2}, Heading{"AI attack range"});
     AIModeSettings& c = o.Calm;
-    v("_angleOfView", c.AngleOfView, Range{0, 360}, Heading{"Agressive AI settings", "FOW settings"});
+    v("_angleOfView", c.AngleOfView, Range{0, 360},
+      Heading{"Agressive AI settings", "FOW settings"});
     v("_rangeOfView", c.RangeOfView, Range{0, 10});
     v("_aroundAreaOfView", c.AroundAreaOfView, Range{0, 5});
     v("_timeToCurious", c.TimeToCurious, Heading{"Stages upgrade speed"});

@@ -30,7 +30,8 @@ void MazeOptionsLoader::OnCreate() {
     SavePrefs::SetLevelSeed();
     // Each attempt's record starts with the level it plays.
     platform::LogEvent(GetScene(), "level",
-                       {{"level", SavePrefs::LevelPlayed()}, {"testLaunch", SavePrefs::IsTestLaunch()}});
+                       {{"level", SavePrefs::LevelPlayed()},
+                        {"testLaunch", SavePrefs::IsTestLaunch()}});
 }
 
 std::vector<MazeOptionsLoader::Problem> MazeOptionsLoader::CrossFieldProblems() const {

@@ -57,10 +57,7 @@ struct ShippedGame {
         Load(scene);
         scene.SetReloader([this](platform::Scene& sc) { Load(sc); });
     }
-    ~ShippedGame() {
-        Prefs::ClearMemory();
-        game::AIOptions::IsPaused = false;
-    }
+    ~ShippedGame() { Prefs::ClearMemory(); }
 
     void Load(platform::Scene& s) {
         platform::SceneLoader loader(registry);
@@ -176,7 +173,7 @@ TEST(ShippedSettings, AResetFromThePauseMenuAsksFirstThenStoresLevel1WithNoCoins
     EXPECT_EQ(game.TextOf("levelLabel"), "LEVEL 1");
     EXPECT_EQ(game.TextOf("walletCount"), "0");
     EXPECT_EQ(game.Screen(), "main");
-    EXPECT_FALSE(game::AIOptions::IsPaused) << "the new attempt starts unpaused";
+    EXPECT_FALSE(game.scene.IsPaused()) << "the new attempt starts unpaused";
 }
 
 TEST(ShippedSettings, TheBotsPlayIsHeardAndFeltCoinsRisingWithinAPack) {
