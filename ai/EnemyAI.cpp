@@ -11,7 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "units/UnitInfo.h"
-#include "world/MapGrid.h"
+#include "maze/MapGrid.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "units/Book.h"
-#include "world/MapGrid.h"
+#include "maze/MapGrid.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include "platform/core/Transform.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "units/UnitInfo.h"
-#include "world/MapGrid.h"
+#include "maze/MapGrid.h"
 
 namespace game {
 

@@ -4,8 +4,10 @@
 #include "ai/AIMover.h"
 #include "ai/EnemyAI.h"
 #include "ai/FlairArea.h"
+#include "ai/Ghost.h"
 #include "ai/StagesVisualizationHandler.h"
 #include "ai/UnitFieldOfView.h"
+#include "books/BookCollisionHandler.h"
 #include "platform/data/ComponentRegistry.h"
 
 namespace game {
@@ -17,6 +19,7 @@ void RegisterAI(platform::ComponentRegistry& registry) {
     registry.Register<UnitFieldOfView>("UnitFieldOfView");
     registry.Register<FlairArea>("FlairArea");
     registry.Register<StagesVisualizationHandler>("StagesVisualizationHandler");
+    registry.Register<Ghost>("Ghost");
 }
 
 }  // namespace game

@@ -24,7 +24,7 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-#include "platform/render/Material.h"
+#include "platform/effects/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/physics/RayFan.h"
 #include "platform/render/MeshRenderer.h"

@@ -33,7 +33,7 @@
 #include "settings/PlayerSettings.h"
 #include "settings/SavePrefs.h"
 #include "units/Book.h"
-#include "units/JoystickHandler.h"
+#include "screens/JoystickHandler.h"
 #include "units/PlayerController.h"
 #include "units/UnitInfo.h"
 #include "world/Coin.h"

@@ -27,7 +27,7 @@
 #include "platform/input/Pointer.h"
 #include "platform/navigation/NavSurface.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/RunWindowed.h"
+#include "platform/app/RunWindowed.h"
 #include "platform/render/Window.h"
 #include "platform/store/Prefs.h"
 #include "platform/tuning/DebugOverlay.h"

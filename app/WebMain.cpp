@@ -13,8 +13,8 @@
 #include "app/Game.h"
 #include "app/Options.h"
 #include "platform/core/Scene.h"
-#include "platform/render/RunWindowed.h"
-#include "platform/render/WebLoop.h"
+#include "platform/app/RunWindowed.h"
+#include "platform/app/WebLoop.h"
 #include "platform/ui/UiSystem.h"
 #include "screens/UIMoveHandler.h"
 

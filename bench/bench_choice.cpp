@@ -22,7 +22,7 @@
 #include "platform/data/Faults.h"
 #include "platform/navigation/NavAgent.h"
 #include "platform/physics/PhysicsWorld.h"
-#include "world/MapGrid.h"
+#include "maze/MapGrid.h"
 
 namespace {
 

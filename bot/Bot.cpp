@@ -16,7 +16,7 @@
 #include "screens/VictoryMenu.h"
 #include "units/Book.h"
 #include "units/UnitInfo.h"
-#include "world/MapGrid.h"
+#include "maze/MapGrid.h"
 
 namespace bot {
 

@@ -15,7 +15,7 @@
 #include "platform/core/TimeScale.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Material.h"
+#include "platform/effects/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

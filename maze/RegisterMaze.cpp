@@ -1,5 +1,6 @@
 #include "maze/RegisterMaze.h"
 
+#include "maze/MapGrid.h"
 #include "maze/MazeCell.h"
 #include "maze/MazeGenerator.h"
 #include "maze/MazeWall.h"
@@ -17,6 +18,7 @@ void RegisterMaze(platform::ComponentRegistry& registry) {
     registry.Register<Pillar>("Pillar");
     registry.Register<PillarScaler>("PillarScaler");
     registry.Register<PillarsTemplateManager>("PillarsTemplateManager");
+    registry.Register<MapGrid>("MapGrid");
     // Every level is a maze: a scene without one (say, its maze moved among the templates)
     // would start with nothing to walk.
     registry.RequireComponent("MazeGenerator", [] { return true; });
@@ -24,6 +26,8 @@ void RegisterMaze(platform::ComponentRegistry& registry) {
     // by carving.
     registry.NeedReferences("MazeGenerator", {"_cellTemplate", "_surface"});
     registry.NeedReferences("MazeCell", {"LeftWall", "RightWall", "TopWall", "DownWall"});
+    // The grid is built from the maze.
+    registry.NeedReferences("MapGrid", {"_mazeGenerator"});
 }
 
 }  // namespace game

@@ -5,9 +5,11 @@
 #include "screens/AnalyticsStarter.h"
 #include "screens/ButtonClickEffect.h"
 #include "screens/DefeatMenu.h"
+#include "screens/JoystickHandler.h"
 #include "screens/LevelChooser.h"
 #include "screens/LevelNumber.h"
 #include "screens/LoadLevelButton.h"
+#include "screens/NewJoystickHandler.h"
 #include "screens/PauseMenu.h"
 #include "screens/ProgressNotice.h"
 #include "screens/ScreenButtons.h"
@@ -37,6 +39,8 @@ void RegisterScreens(platform::ComponentRegistry& registry) {
     registry.Register<SettingsMenu>("SettingsMenu");
     registry.Register<LevelChooser>("LevelChooser");
     registry.Register<LevelChooserButton>("LevelChooserButton");
+    registry.Register<JoystickHandler>("JoystickHandler");
+    registry.Register<NewJoystickHandler>("NewJoystickHandler");
     registry.AddValueCheck("VictoryMenu", [](const platform::Component& values, auto& problems) {
         if (!static_cast<const VictoryMenu&>(values).GhostsListed()) {
             problems.push_back({"_ghosts", "[]", "at least one ghost: a level nobody can win is refused"});

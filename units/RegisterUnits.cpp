@@ -4,10 +4,8 @@
 #include "platform/data/ComponentRegistry.h"
 #include "units/AttackHandler.h"
 #include "units/Book.h"
-#include "units/JoystickHandler.h"
 #include "units/MoveAndAnimSpeedRatio.h"
 #include "units/PlayerAttack.h"
-#include "units/NewJoystickHandler.h"
 #include "units/PlayerController.h"
 #include "units/PlayerFOW.h"
 #include "units/UnitInfo.h"
@@ -22,8 +20,6 @@ void RegisterUnits(platform::ComponentRegistry& registry) {
     registry.Register<PlayerFOW>("PlayerFOW");
     registry.Register<AttackHandler>("AttackHandler");
     registry.Register<PlayerAttack>("PlayerAttack");
-    registry.Register<JoystickHandler>("JoystickHandler");
-    registry.Register<NewJoystickHandler>("NewJoystickHandler");
     // The catch goes through the attack handler; a unit's books are followed as they are.
     registry.NeedReferences("PlayerAttack", {"_attackHandler"});
     registry.NeedReferences("UnitInfo", {"Books"});

@@ -8,7 +8,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Ref.h"
-#include "platform/render/Material.h"
+#include "platform/effects/Material.h"
 #include "units/Book.h"
 
 namespace game {

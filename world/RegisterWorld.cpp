@@ -4,19 +4,16 @@
 #include "world/Coin.h"
 #include "world/CoinsHandler.h"
 #include "world/CoinsUI.h"
-#include "world/MapGrid.h"
 #include "world/Spawner.h"
 
 namespace game {
 
 void RegisterWorld(platform::ComponentRegistry& registry) {
-    registry.Register<MapGrid>("MapGrid");
     registry.Register<Spawner>("Spawner");
     registry.Register<Coin>("Coin");
     registry.Register<CoinsHandler>("CoinsHandler");
     registry.Register<CoinsUI>("CoinsUI");
-    // The grid and the placement are built from the maze; every listed unit and book is placed.
-    registry.NeedReferences("MapGrid", {"_mazeGenerator"});
+    // The placement is built from the maze; every listed unit and book is placed.
     registry.NeedReferences("Spawner", {"_mazeGenerator", "_units", "_books"});
     registry.AddValueCheck("Spawner", [](const platform::Component& values, auto& problems) {
         for (const auto& p : static_cast<const Spawner&>(values).SceneDataProblems())

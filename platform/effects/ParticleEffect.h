@@ -42,7 +42,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Math.h"
-#include "platform/render/Material.h"
+#include "platform/effects/Material.h"
 
 namespace platform {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/core/Component.h"
-#include "platform/render/Material.h"
+#include "platform/effects/Material.h"
 #include "platform/render/Mesh.h"
 
 namespace platform {

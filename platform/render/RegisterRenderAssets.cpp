@@ -7,7 +7,7 @@
 #include "platform/effects/ParticleEffect.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
-#include "platform/render/Material.h"
+#include "platform/effects/Material.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace platform {

@@ -11,7 +11,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RunWindowed.h"
+#include "platform/app/RunWindowed.h"
 #include "platform/render/Window.h"
 
 namespace platform {

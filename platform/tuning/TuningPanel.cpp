@@ -10,7 +10,7 @@
 #include <cstdio>
 
 #include "platform/core/Scene.h"
-#include "platform/render/RunWindowed.h"
+#include "platform/app/RunWindowed.h"
 #include "platform/render/Window.h"
 
 namespace platform {

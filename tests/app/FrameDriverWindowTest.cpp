@@ -18,7 +18,7 @@
 #include "platform/data/Faults.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/input/Pointer.h"
-#include "platform/render/RunWindowed.h"
+#include "platform/app/RunWindowed.h"
 #include "platform/store/Prefs.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "ai/AIMover.h"
 #include "books/BookCollisionHandler.h"
 #include "books/BookTaker.h"
-#include "books/Ghost.h"
+#include "ai/Ghost.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Scene.h"
 #include "platform/navigation/NavAgent.h"

@@ -22,7 +22,7 @@
 #include "platform/render/DirectionalLight.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/RunWindowed.h"
+#include "platform/app/RunWindowed.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/Window.h"
 

@@ -18,7 +18,7 @@
 #include "platform/data/ComponentRegistry.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/Camera.h"
-#include "platform/render/RunWindowed.h"
+#include "platform/app/RunWindowed.h"
 #include "platform/render/Window.h"
 
 namespace test_tuning_gl {

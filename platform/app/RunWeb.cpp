@@ -16,8 +16,8 @@
 #include "platform/core/Scene.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/RunWindowed.h"
-#include "platform/render/WebLoop.h"
+#include "platform/app/RunWindowed.h"
+#include "platform/app/WebLoop.h"
 #include "platform/render/Window.h"
 
 namespace platform {

@@ -1,4 +1,4 @@
-#include "platform/render/RunWindowed.h"
+#include "platform/app/RunWindowed.h"
 
 #include <algorithm>
 #include <chrono>

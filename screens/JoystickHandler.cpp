@@ -1,4 +1,4 @@
-#include "units/JoystickHandler.h"
+#include "screens/JoystickHandler.h"
 
 #include <algorithm>
 

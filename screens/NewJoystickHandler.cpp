@@ -1,4 +1,4 @@
-#include "units/NewJoystickHandler.h"
+#include "screens/NewJoystickHandler.h"
 
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"

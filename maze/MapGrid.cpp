@@ -1,4 +1,4 @@
-#include "world/MapGrid.h"
+#include "maze/MapGrid.h"
 
 #include <glm/geometric.hpp>
 

@@ -1,4 +1,4 @@
-#include "books/Ghost.h"
+#include "ai/Ghost.h"
 
 #include "ai/AIMover.h"
 #include "books/BookCollisionHandler.h"

@@ -5,7 +5,7 @@
 
 #include "maze/MazeFixture.h"
 #include "platform/physics/SphereCollider.h"
-#include "world/MapGrid.h"
+#include "maze/MapGrid.h"
 
 namespace {
 

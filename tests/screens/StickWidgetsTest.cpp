@@ -5,8 +5,8 @@
 #include "platform/core/Transform.h"
 #include "support/FieldSetter.h"
 #include "ui/UiFixture.h"
-#include "units/JoystickHandler.h"
-#include "units/NewJoystickHandler.h"
+#include "screens/JoystickHandler.h"
+#include "screens/NewJoystickHandler.h"
 
 namespace {
 
