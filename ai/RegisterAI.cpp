@@ -1,4 +1,5 @@
 #include "ai/RegisterAI.h"
+#include "ai/AIReport.h"
 
 #include "ai/AIAttack.h"
 #include "ai/AIMover.h"
@@ -20,6 +21,8 @@ void RegisterAI(platform::ComponentRegistry& registry) {
     registry.Register<FlairArea>("FlairArea");
     registry.Register<StagesVisualizationHandler>("StagesVisualizationHandler");
     registry.Register<Ghost>("Ghost");
+    // What the level report says about this folder's components.
+    AddAIReport(registry);
 }
 
 }  // namespace game

@@ -75,35 +75,49 @@ Game::~Game() {
 int Game::Start() {
     // Everything that can refuse the run is checked before the store is opened, so a refused
     // run leaves the progress, and whether a store file exists, as they were.
+    if (const int refused = RefuseEarly(); refused != kExitDone) return refused;
+    if (const int refused = OpenProgress(); refused != kExitDone) return refused;
+    return BuildLevel();
+}
+
+int Game::RefuseEarly() {
     if (!ReadPointerScript(_script)) return kExitBadArguments;
-    if (!_options.eventsPath.empty()) {
-        std::string why;
-        _eventStream = std::make_unique<platform::RecordAppender>();
-        if (!_eventStream->Open(_options.eventsPath, why)) {
-            std::fprintf(stderr, "--events %s: cannot open it: %s\n", _options.eventsPath.c_str(),
-                         why.c_str());
-            return kExitBadArguments;
-        }
-    }
-    if (!_options.headless) {
-        std::string why;
-        if (!platform::Window::DisplayAvailable(why)) {
-            std::fprintf(stderr,
-                         "hollow-stacks: no window can be opened: %s; run with --headless to play "
-                         "without a window\n",
-                         why.c_str());
-            return kExitNoDisplay;
-        }
-    }
+    if (!OpenEventStream()) return kExitBadArguments;
+    if (!_options.headless && !DisplayAvailable()) return kExitNoDisplay;
     _registry = std::make_unique<platform::ComponentRegistry>();
     game::RegisterGame(*_registry);
-    {
-        // The scene data is checked on a scene of its own whose load is never ended, so no hook
-        // runs and nothing reads or writes progress; its faults are printed here.
-        platform::Scene check;
-        check.BeginLoad();
-        if (!Load(check)) return kExitSceneRefused;
-    }
+    if (!SceneDataAccepted()) return kExitSceneRefused;
+    return kExitDone;
+}
+
+bool Game::OpenEventStream() {
+    if (_options.eventsPath.empty()) return true;
+    std::string why;
+    _eventStream = std::make_unique<platform::RecordAppender>();
+    if (_eventStream->Open(_options.eventsPath, why)) return true;
+    std::fprintf(stderr, "--events %s: cannot open it: %s\n", _options.eventsPath.c_str(), why.c_str());
+    return false;
+}
+
+bool Game::DisplayAvailable() const {
+    std::string why;
+    if (platform::Window::DisplayAvailable(why)) return true;
+    std::fprintf(stderr,
+                 "hollow-stacks: no window can be opened: %s; run with --headless to play "
+                 "without a window\n",
+                 why.c_str());
+    return false;
+}
+
+bool Game::SceneDataAccepted() {
+    // The scene data is checked on a scene of its own whose load is never ended, so no hook
+    // runs and nothing reads or writes progress; its faults are printed here.
+    platform::Scene check;
+    check.BeginLoad();
+    return Load(check);
+}
+
+int Game::OpenProgress() {
     if (_options.storePath.empty()) {
         std::fprintf(stderr,
                      "progress store: no path: give --store FILE, or set XDG_DATA_HOME or HOME\n");
@@ -123,52 +137,20 @@ int Game::Start() {
     if (opened.status == platform::OpenResult::Status::RecoveredDamaged) {
         platform::Prefs::SetProgressWasReset(true);
     }
+    return kExitDone;
+}
 
+int Game::BuildLevel() {
     _scene = std::make_unique<platform::Scene>();
-    // The record of what happened is kept only when someone will read it: the dump, or a
-    // bot run whose dump or tests look at the events.
-    // A window's game also reads it: its sounds and screen feedback follow the logged events.
-    const bool reportAsked = !_options.dumpPath.empty() || _options.bot || _eventStream;
-    if (reportAsked || !_options.headless) {
-        auto log = std::make_shared<platform::EventLog>(*_scene);
-        log->SetKeepRecords(reportAsked);
-        // Each line reaches the system as its event happens, so a killed process loses none.
-        // A line that cannot be written (a full disk) is told once; the run then ends with
-        // kExitWriteFailed, and the file keeps only whole lines.
-        if (_eventStream) {
-            log->SetListener([this](const platform::LoggedEvent& e) {
-                if (_eventStream->Failed()) return;
-                if (_eventStream->Append(game::EventJson(e).dump() + "\n")) return;
-                std::fprintf(stderr, "--events %s: cannot write it: %s; no more events are written\n",
-                             _options.eventsPath.c_str(), _eventStream->Error().c_str());
-            });
-        }
-        _scene->SetService(std::move(log));
-    }
-    // Installed before the pointer exists, so its feeds reach the game in the same frame.
+    InstallEventLog();
+    // Its slot runs it before the pointer poll, so its feeds reach the game in the same frame.
     // With --levels, the run ends a while after the last of them was won or lost.
     if (_options.bot) {
         _scene->SetService(std::make_shared<bot::Bot>(
             _options.botLevels > 0 ? kBotLingerSeconds : -1.0, _options.botLevels));
     }
     StartFeedbackServices();
-    // The maze bakes its mesh as the level starts; a level nobody can walk is refused like
-    // refused scene data (the bake said why). Until the bake, what the level stores is held
-    // back (a reset launch stores as it is created), so a refused level leaves the progress as
-    // it was.
-    platform::NavBakeReport& bakes = _scene->Service<platform::NavBakeReport>();
-    bakes.onFailed = [this](platform::NavSurface&) {
-        std::fprintf(stderr, "%s: the level is refused: no navigation mesh could be baked for it\n",
-                     SceneSource().c_str());
-        // Dropped, and held on, so the hooks still running in this frame store nothing either.
-        platform::Prefs::ReleaseHeld(false);
-        platform::Prefs::Hold();
-        _levelBuilt = false;
-        _exitCode = kExitSceneRefused;
-        _scene->RequestQuit();
-    };
-    bakes.onBaked = [](platform::NavSurface&) { platform::Prefs::ReleaseHeld(true); };
-    platform::Prefs::Hold();
+    HoldProgressUntilBaked();
     // Without a window only the bot (every frame) and the dump (once, at the end) read what
     // the screen would show; the work that only feeds the screen is skipped for anyone else,
     // and done once at the end for the dump.
@@ -191,6 +173,48 @@ int Game::Start() {
         scene.RequestQuit();
     });
     return kExitDone;
+}
+
+void Game::InstallEventLog() {
+    // The record of what happened is kept only when someone will read it: the dump, or a
+    // bot run whose dump or tests look at the events.
+    // A window's game also reads it: its sounds and screen feedback follow the logged events.
+    const bool reportAsked = !_options.dumpPath.empty() || _options.bot || _eventStream;
+    if (!reportAsked && _options.headless) return;
+    auto log = std::make_shared<platform::EventLog>(*_scene);
+    log->SetKeepRecords(reportAsked);
+    // Each line reaches the system as its event happens, so a killed process loses none.
+    // A line that cannot be written (a full disk) is told once; the run then ends with
+    // kExitWriteFailed, and the file keeps only whole lines.
+    if (_eventStream) {
+        log->SetListener([this](const platform::LoggedEvent& e) {
+            if (_eventStream->Failed()) return;
+            if (_eventStream->Append(game::EventJson(e).dump() + "\n")) return;
+            std::fprintf(stderr, "--events %s: cannot write it: %s; no more events are written\n",
+                         _options.eventsPath.c_str(), _eventStream->Error().c_str());
+        });
+    }
+    _scene->SetService(std::move(log));
+}
+
+void Game::HoldProgressUntilBaked() {
+    // The maze bakes its mesh as the level starts; a level nobody can walk is refused like
+    // refused scene data (the bake said why). Until the bake, what the level stores is held
+    // back (a reset launch stores as it is created), so a refused level leaves the progress as
+    // it was.
+    platform::NavBakeReport& bakes = _scene->Service<platform::NavBakeReport>();
+    bakes.onFailed = [this](platform::NavSurface&) {
+        std::fprintf(stderr, "%s: the level is refused: no navigation mesh could be baked for it\n",
+                     SceneSource().c_str());
+        // Dropped, and held on, so the hooks still running in this frame store nothing either.
+        platform::Prefs::ReleaseHeld(false);
+        platform::Prefs::Hold();
+        _levelBuilt = false;
+        _exitCode = kExitSceneRefused;
+        _scene->RequestQuit();
+    };
+    bakes.onBaked = [](platform::NavSurface&) { platform::Prefs::ReleaseHeld(true); };
+    platform::Prefs::Hold();
 }
 
 bool Game::Load(platform::Scene& scene) {
@@ -261,7 +285,7 @@ int Game::RunHeadless() {
     KeepHeldProgress();
     if (_exitCode != kExitDone) return _exitCode;
     if (_levelBuilt) {
-        std::printf("%s\n", LevelLine(game::BuildLevelDump(*_scene), frames > 0).c_str());
+        std::printf("%s\n", LevelLine(game::BuildLevelDump(*_registry, *_scene), frames > 0).c_str());
         std::fflush(stdout);
     }
     return kExitDone;
@@ -370,7 +394,7 @@ int Game::Finish() {
     for (game::UnitFieldOfView* view :
          _scene->FindComponents<game::UnitFieldOfView>(/*includeInactive=*/true))
         view->BuildLastFan();
-    std::string text = game::BuildLevelDump(*_scene).dump(2) + "\n";
+    std::string text = game::BuildLevelDump(*_registry, *_scene).dump(2) + "\n";
     std::string error;
     if (!platform::WriteWholeFile(_options.dumpPath, text, error)) {
         std::fprintf(stderr, "--dump %s: cannot write it: %s\n", _options.dumpPath.c_str(),

@@ -49,9 +49,29 @@ public:
     int Finish();
 
     platform::Scene& GetScene() { return *_scene; }
+    // The component types and report sections the level was built with (set by Start).
+    const platform::ComponentRegistry& Registry() const { return *_registry; }
     const Options& GetOptions() const { return _options; }
 
 private:
+    // The steps of Start. Refuses the run on bad arguments, a missing display or refused scene
+    // data, before anything touches the store.
+    int RefuseEarly();
+    // Opens --events; false after printing why.
+    bool OpenEventStream();
+    // Whether a window can be opened; false after printing why.
+    bool DisplayAvailable() const;
+    // Checks the scene data on a scratch scene; false after printing its faults.
+    bool SceneDataAccepted();
+    // Opens the progress store and installs it for Prefs.
+    int OpenProgress();
+    // Makes the scene and its services, then loads the level.
+    int BuildLevel();
+    // The event log, when the dump, the bot, --events or a window's feedback reads it.
+    void InstallEventLog();
+    // Holds back what the level stores until its navigation mesh baked; a failed bake refuses
+    // the level.
+    void HoldProgressUntilBaked();
     bool Load(platform::Scene& scene);
     // Reads --input into `entries` (empty without --input); false after printing the fault.
     bool ReadPointerScript(std::vector<platform::PointerScriptEntry>& entries) const;

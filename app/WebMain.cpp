@@ -33,7 +33,7 @@ platform::WindowedOptions theWindow;
 extern "C" EMSCRIPTEN_KEEPALIVE const char* hs_report() {
     static std::string text;
     platform::Scene* scene = platform::RunningScene();
-    text = scene ? game::BuildLevelDump(*scene).dump() : "null";
+    text = scene && theGame ? game::BuildLevelDump(theGame->Registry(), *scene).dump() : "null";
     return text.c_str();
 }
 

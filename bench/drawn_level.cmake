@@ -1,4 +1,2 @@
 # Drawing the shipped level at a phone's size, shadows on and off.
-if(TARGET hs_render)
-  hs_add_bench(bench_drawn_level SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_drawn_level.cpp LIBS hs_game hs_render PkgConfig::EPOXY)
-endif()
+hs_add_bench(bench_drawn_level SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_drawn_level.cpp LIBS hs_game hs_render PkgConfig::EPOXY)

@@ -1,4 +1,2 @@
 # The frame-time report: the distribution of the game's work per frame in a bot run.
-if(TARGET hs_game AND TARGET hs_bot)
-  hs_add_bench(bench_frames SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_frames.cpp LIBS hs_game hs_bot hs_app)
-endif()
+hs_add_bench(bench_frames SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_frames.cpp LIBS hs_game hs_bot hs_app)

@@ -1,4 +1,2 @@
 # The headless game loop as a multiple of real time.
-if(TARGET hs_game AND TARGET hs_app)
-  hs_add_bench(bench_game SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_game.cpp LIBS hs_game hs_app)
-endif()
+hs_add_bench(bench_game SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_game.cpp LIBS hs_game hs_app)

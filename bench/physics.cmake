@@ -1,3 +1,1 @@
-if(TARGET hs_physics)
-  hs_add_bench(bench_physics SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_physics.cpp LIBS hs_physics)
-endif()
+hs_add_bench(bench_physics SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_physics.cpp LIBS hs_physics)

@@ -1,3 +1,1 @@
-if(TARGET hs_store)
-  hs_add_bench(bench_store SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_store.cpp LIBS hs_store)
-endif()
+hs_add_bench(bench_store SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_store.cpp LIBS hs_store)

@@ -1,4 +1,5 @@
 #include "books/RegisterBooks.h"
+#include "books/BooksReport.h"
 #include "platform/animation/AnimatorUse.h"
 
 #include "books/BookAxis.h"
@@ -35,6 +36,8 @@ void RegisterBooks(platform::ComponentRegistry& registry) {
     registry.AddValueCheck("PickedBookOrbit", [](const platform::Component& values, auto& problems) {
         static_cast<const PickedBookOrbit&>(values).CopyProblems(problems);
     });
+    // What the level report says about this folder's components.
+    AddBooksReport(registry);
 }
 
 }  // namespace game

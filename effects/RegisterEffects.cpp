@@ -1,4 +1,5 @@
 #include "effects/RegisterEffects.h"
+#include "effects/EffectsReport.h"
 #include "platform/animation/AnimatorUse.h"
 
 #include "effects/AttacherToUnit.h"
@@ -23,6 +24,8 @@ void RegisterEffects(platform::ComponentRegistry& registry) {
     registry.Register<AttentionMarks>("AttentionMarks");
     registry.Register<GameFeedback>("GameFeedback");
     platform::RequireAnimatorParameters<AttentionMarks>(registry, "AttentionMarks");
+    // What the level report says about this folder's components.
+    AddEffectsReport(registry);
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "maze/RegisterMaze.h"
+#include "maze/MazeReport.h"
 
 #include "maze/MapGrid.h"
 #include "maze/MazeCell.h"
@@ -28,6 +29,8 @@ void RegisterMaze(platform::ComponentRegistry& registry) {
     registry.NeedReferences("MazeCell", {"LeftWall", "RightWall", "TopWall", "DownWall"});
     // The grid is built from the maze.
     registry.NeedReferences("MapGrid", {"_mazeGenerator"});
+    // What the level report says about this folder's components.
+    AddMazeReport(registry);
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "screens/RegisterScreens.h"
+#include "screens/ScreensReport.h"
 #include "platform/animation/AnimatorUse.h"
 
 #include "platform/data/ComponentRegistry.h"
@@ -51,6 +52,8 @@ void RegisterScreens(platform::ComponentRegistry& registry) {
     platform::RequireAnimatorParameters<TutorialUI>(registry, "TutorialUI");
     platform::RequireAnimatorParameters<LoadLevelButton>(registry, "LoadLevelButton");
     platform::RequireAnimatorParameters<PauseMenu>(registry, "PauseMenu");
+    // What the level report says about this folder's components.
+    AddScreensReport(registry);
 }
 
 }  // namespace game

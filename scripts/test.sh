@@ -33,7 +33,8 @@ else
   echo "test: of the version scripts/web-deps.sh names to build and test it" >&2
 fi
 
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# Leaks are checked in every test but those that open windows (tests/CMakeLists.txt says why).
+export ASAN_OPTIONS=abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Mesa's software renderer keeps the display tests independent of any GPU.
 export LIBGL_ALWAYS_SOFTWARE=1

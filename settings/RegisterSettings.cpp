@@ -1,4 +1,5 @@
 #include "settings/RegisterSettings.h"
+#include "settings/SettingsReport.h"
 
 #include "platform/data/ComponentRegistry.h"
 #include "settings/AIOptionsLoader.h"
@@ -22,6 +23,8 @@ void RegisterSettings(platform::ComponentRegistry& registry) {
         for (const auto& p : static_cast<const MazeOptionsLoader&>(values).CrossFieldProblems())
             problems.push_back({p.field, std::to_string(p.value), p.expected});
     });
+    // What the level report says about this folder's components.
+    AddSettingsReport(registry);
 }
 
 }  // namespace game

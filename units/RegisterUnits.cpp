@@ -1,4 +1,5 @@
 #include "units/RegisterUnits.h"
+#include "units/UnitsReport.h"
 #include "platform/animation/AnimatorUse.h"
 
 #include "platform/data/ComponentRegistry.h"
@@ -24,6 +25,8 @@ void RegisterUnits(platform::ComponentRegistry& registry) {
     registry.NeedReferences("PlayerAttack", {"_attackHandler"});
     registry.NeedReferences("UnitInfo", {"Books"});
     platform::RequireAnimatorParameters<PlayerController>(registry, "PlayerController");
+    // What the level report says about this folder's components.
+    AddUnitsReport(registry);
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "world/RegisterWorld.h"
+#include "world/WorldReport.h"
 
 #include "platform/data/ComponentRegistry.h"
 #include "world/Coin.h"
@@ -19,6 +20,8 @@ void RegisterWorld(platform::ComponentRegistry& registry) {
         for (const auto& p : static_cast<const Spawner&>(values).SceneDataProblems())
             problems.push_back({p.field, p.value, p.expected});
     });
+    // What the level report says about this folder's components.
+    AddWorldReport(registry);
 }
 
 }  // namespace game

@@ -29,6 +29,7 @@ struct AudioOpenOptions {
 
 class Audio : public SceneSystem {
 public:
+    static constexpr SystemSlot kSlot = SystemSlot::Audio;
     static constexpr int kSampleRate = 44100;      // output frames per second
     static constexpr int kBufferFrames = 512;      // frames per mixed buffer (11.6 ms)
     static constexpr int kDefaultVolume = 80;

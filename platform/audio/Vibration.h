@@ -10,6 +10,7 @@ namespace platform {
 
 class Vibration : public SceneSystem {
 public:
+    static constexpr SystemSlot kSlot = SystemSlot::Feedback;
     // `device`: whether pulses reach the hardware (a window's run); without it they are only
     // counted, as in headless runs.
     explicit Vibration(bool device) : _device(device) {}

@@ -450,7 +450,7 @@ void Scene::DestroyAllForReload() {
 void Scene::ReloadNow() {
     BusyScope busy(*this);
     _reloadRequested = false;
-    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->BeforeReload(*this);
+    ForEachSystem(&SceneSystem::BeforeReload);
     DestroyAllForReload();
     // The new attempt's clock starts where a first load's does: level time and steps at 0 and
     // no part-step carried over, so its physics steps fall in the same frames. Waits of the
@@ -461,7 +461,7 @@ void Scene::ReloadNow() {
     _clock._accumulator = 0.0;
     BeginLoad();
     if (_reloader) _reloader(*this);
-    for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->AfterReload(*this);
+    ForEachSystem(&SceneSystem::AfterReload);
     EndLoad();
 }
 
@@ -519,7 +519,7 @@ void Scene::Frame(float dt) {
         BusyScope busy(*this);
         _clock._frameCount++;
         _clock._frameDelta = dt;
-        for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->BeforeFrame(*this);
+        ForEachSystem(&SceneSystem::BeforeFrame);
 
         _clock._time += dt;
         _clock._levelTime += dt;
@@ -538,7 +538,7 @@ void Scene::Frame(float dt) {
             _clock._inPhysicsStep = true;
             ForEachEnabled(Component::kPhysicsStepHook, [](Component& c) { c.OnPhysicsStep(); });
             _routines->RunPhase(RoutineRunner::Phase::PhysicsStep);
-            for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->AfterPhysicsStep(*this);
+            ForEachSystem(&SceneSystem::AfterPhysicsStep);
             _clock._inPhysicsStep = false;
         }
         if (_clock._accumulator + kStepSlack >= step) _clock._accumulator = 0.0;  // dropped
@@ -547,7 +547,7 @@ void Scene::Frame(float dt) {
         ForEachEnabled(Component::kFrameHook, [](Component& c) { c.OnFrame(); });
         _routines->RunPhase(RoutineRunner::Phase::Frame);
         ForEachEnabled(Component::kAfterFrameHook, [](Component& c) { c.OnAfterFrame(); });
-        for (std::size_t i = 0; i < _systems.size(); ++i) _systems[i]->Draw(*this);
+        ForEachSystem(&SceneSystem::Draw);
     }
     FreeDestroyed();
     if (_reloadRequested) {
@@ -573,6 +573,29 @@ void Scene::StopRoutinesOf(const Component& owner) { _routines->StopAllOf(owner)
 
 std::size_t Scene::RunningRoutineCount() const { return _routines->RunningCount(); }
 
-void Scene::RegisterSystem(SceneSystem* system) { _systems.push_back(system); }
+void Scene::RegisterSystem(SceneSystem* system, SystemSlot slot, SceneSystem* replaced) {
+    for (PlacedSystem& placed : _systems) {
+        if (replaced && placed.system == replaced) {
+            placed = {slot, system};
+            return;
+        }
+    }
+    auto at = std::upper_bound(_systems.begin(), _systems.end(), slot,
+                               [](SystemSlot s, const PlacedSystem& placed) { return s < placed.slot; });
+    const auto index = static_cast<std::size_t>(at - _systems.begin());
+    _systems.insert(at, {slot, system});
+    for (std::size_t* walk : _systemWalks)
+        if (index <= *walk) ++*walk;
+}
+
+void Scene::ForEachSystem(void (SceneSystem::*hook)(Scene&)) {
+    std::size_t i = 0;
+    _systemWalks.push_back(&i);
+    struct EndWalk {
+        std::vector<std::size_t*>& walks;
+        ~EndWalk() { walks.pop_back(); }
+    } endWalk{_systemWalks};
+    for (; i < _systems.size(); ++i) (_systems[i].system->*hook)(*this);
+}
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 // The scene: owns every object, runs the hooks and routines in the frame order, and carries
 // the clock, the physics layer names, the engine services and the reload request.
 //
-// Frame order, every Frame(dt):
+// Frame order, every Frame(dt) (systems run in the order of their slots, see SystemSlot):
 //   1. systems' BeforeFrame (input is polled here);
 //   2. game time += dt; while the accumulated time allows (at most kMaxPhysicsStepsPerFrame),
 //      one physics step each: pending OnStart hooks, OnPhysicsStep hooks, routines waiting for
@@ -16,6 +16,7 @@
 // become active get OnCreate and OnEnable at once and OnStart before their first physics step
 // or frame. Structural changes inside hooks (activation, cloning, destruction, reload
 // requests) are safe: traversals run over snapshots, and reload and freeing are deferred.
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,7 +34,25 @@ namespace platform {
 
 class Scene;
 
-// An engine module that takes part in the frame (physics, input, rendering).
+// The fixed places of the systems in every phase of the frame, in run order: this table alone
+// decides which system's BeforeFrame, AfterPhysicsStep, Draw and reload hooks run first, so the
+// order does not hang on which file happened to use a service first. Every system type names
+// its slot as `static constexpr SystemSlot kSlot`; systems of one slot run in install order.
+enum class SystemSlot : int {
+    Bot,         // an automatic player: its pointer feeds come before the poll
+    Input,       // the pointer poll and the back key: one state for every hook of the frame
+    Physics,     // after each physics step: bodies kept out of walls, trigger entries
+    Feedback,    // vibration pulses
+    TimeScale,   // the wall clock's slow motion in a window
+    Audio,       // hands the mixer the game time the frame reached, before anything is drawn
+    Drawing3D,   // the 3D picture
+    Widgets,     // pointer routing to widgets after the poll; the canvases over the 3D picture
+    Navigation,  // the baked navigation surface, dropped before a reload
+};
+inline constexpr int kSystemSlotCount = static_cast<int>(SystemSlot::Navigation) + 1;
+
+// An engine module that takes part in the frame (physics, input, rendering). A derived type
+// declares its place: `static constexpr SystemSlot kSlot = SystemSlot::Input;`.
 class SceneSystem {
 public:
     virtual ~SceneSystem() = default;
@@ -124,12 +143,13 @@ public:
     const LayerTable& Layers() const { return _layers; }
 
     // The scene's instance of an engine service, made on first use with T(Scene&) (or T()).
-    // A service that is a SceneSystem takes part in the frame, in order of creation.
+    // A service that is a SceneSystem takes part in the frame in its type's slot (T::kSlot).
     template <class T>
     T& Service();
     template <class T>
     T* FindService() const;
-    // Installs a service made elsewhere (input, renderer), replacing any earlier one.
+    // Installs a service made elsewhere (input, renderer), replacing any earlier one; a
+    // replaced system's successor takes its place in the run order.
     template <class T>
     void SetService(std::shared_ptr<T> service);
 
@@ -188,7 +208,11 @@ private:
     void RunPendingStarts();
     void FreeDestroyed();
     void DestroyAllForReload();
-    void RegisterSystem(SceneSystem* system);
+    // Puts `system` after the others of its slot, or in the place of `replaced`.
+    void RegisterSystem(SceneSystem* system, SystemSlot slot, SceneSystem* replaced);
+    // Runs `hook` of every system in slot order; a system installed by a hook ahead of the
+    // walk runs in the same phase, one installed behind it from the next phase on.
+    void ForEachSystem(void (SceneSystem::*hook)(Scene&));
 
     std::vector<std::unique_ptr<SceneObject>> _objects;   // owning, in creation order
     std::vector<SceneObject*> _roots;
@@ -215,7 +239,12 @@ private:
     LayerTable _layers;
     std::unique_ptr<RoutineScheduler> _routines;
     std::unordered_map<std::type_index, std::shared_ptr<void>> _services;
-    std::vector<SceneSystem*> _systems;
+    struct PlacedSystem {
+        SystemSlot slot;
+        SceneSystem* system;
+    };
+    std::vector<PlacedSystem> _systems;       // in slot order
+    std::vector<std::size_t*> _systemWalks;   // positions of the ForEachSystem walks under way
     std::function<void(Scene&)> _reloader;
 };
 
@@ -263,10 +292,9 @@ T* Scene::FindService() const {
 template <class T>
 void Scene::SetService(std::shared_ptr<T> service) {
     if constexpr (std::is_base_of_v<SceneSystem, T>) {
-        if (auto* old = FindService<T>()) {
-            std::erase(_systems, static_cast<SceneSystem*>(old));
-        }
-        RegisterSystem(service.get());
+        static_assert(requires { { T::kSlot } -> std::convertible_to<SystemSlot>; },
+                      "a scene system names its place in the frame: static constexpr SystemSlot kSlot");
+        RegisterSystem(service.get(), T::kSlot, FindService<T>());
     }
     _services[typeid(T)] = std::move(service);
 }

@@ -8,6 +8,7 @@ namespace platform {
 
 class TimeScale : public SceneSystem {
 public:
+    static constexpr SystemSlot kSlot = SystemSlot::TimeScale;
     static constexpr float kMinScale = 0.05f;
     float scale = 1.0f;  // (0, 1]; kept within [kMinScale, 1] by the window's loop
 };

@@ -71,6 +71,17 @@ void ComponentRegistry::NeedReferences(std::string typeName, std::vector<std::st
     needed.insert(needed.end(), fields.begin(), fields.end());
 }
 
+void ComponentRegistry::AddReportSection(std::string key, ReportWriter write) {
+    for (ReportSection& section : _reportSections) {
+        if (section.key != key) continue;
+        // Two folders writing one key would each hide the other's entry.
+        assert(false && "a report key has one section");
+        section.write = std::move(write);
+        return;
+    }
+    _reportSections.push_back(ReportSection{std::move(key), std::move(write)});
+}
+
 const std::vector<std::string>* ComponentRegistry::NeededReferences(std::string_view typeName) const {
     auto it = _neededReferences.find(typeName);
     return it == _neededReferences.end() ? nullptr : &it->second;

@@ -6,6 +6,7 @@
 //   registry.Register<MazeGenerator>("MazeGenerator");
 //   registry.RegisterAssetKind<Material>("materials", &ParseMaterial);
 //   registry.RequireComponent("MazeOptionsLoader", [] { return !MazeOptions::Loaded; });
+//   registry.AddReportSection("maze", &WriteMaze);
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/SceneObject.h"
+#include "platform/data/Report.h"
 
 namespace platform {
 
@@ -110,6 +112,17 @@ public:
     // The needed references of `typeName`, or null when it has none.
     const std::vector<std::string>* NeededReferences(std::string_view typeName) const;
 
+    // Writes the top-level entry `key` of the level report from the running scene; returns
+    // false when the scene has nothing for it, and the key is then left out.
+    using ReportWriter = std::function<bool(const Scene& scene, ReportNode entry)>;
+    struct ReportSection {
+        std::string key;
+        ReportWriter write;
+    };
+    // Each key has one section; they are written in the order they were added.
+    void AddReportSection(std::string key, ReportWriter write);
+    const std::vector<ReportSection>& ReportSections() const { return _reportSections; }
+
     // A default-constructed instance of the type on an inert object the registry owns, for
     // reading field declarations; never part of any running scene. Null for unknown types.
     Component* Prototype(std::string_view typeName) const;
@@ -128,6 +141,7 @@ private:
     std::vector<Requirement> _requirements;
     std::vector<ComponentCheck> _valueChecks;
     std::map<std::string, std::vector<std::string>, std::less<>> _neededReferences;
+    std::vector<ReportSection> _reportSections;
     mutable std::unique_ptr<Scene> _prototypes;  // holds the prototype objects
 };
 

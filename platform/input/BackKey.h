@@ -8,6 +8,7 @@ namespace platform {
 
 class BackKey : public SceneSystem {
 public:
+    static constexpr SystemSlot kSlot = SystemSlot::Input;
     // True in the frame after a press was fed (several presses between two frames count once).
     bool WentDown() const { return _wentDown; }
 

@@ -14,6 +14,7 @@ class PointerScriptPlayer;
 
 class Pointer : public SceneSystem {
 public:
+    static constexpr SystemSlot kSlot = SystemSlot::Input;
     Pointer() = default;
 
     // State of the current frame.

@@ -85,6 +85,7 @@ private:
 
 class NavigationWorld : public SceneSystem {
 public:
+    static constexpr SystemSlot kSlot = SystemSlot::Navigation;
     explicit NavigationWorld(Scene& scene);
     ~NavigationWorld() override;
     NavigationWorld(const NavigationWorld&) = delete;

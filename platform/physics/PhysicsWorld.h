@@ -51,6 +51,7 @@ struct WorldBox {
 
 class PhysicsWorld : public SceneSystem {
 public:
+    static constexpr SystemSlot kSlot = SystemSlot::Physics;
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

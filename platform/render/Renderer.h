@@ -16,6 +16,7 @@ namespace platform {
 
 class Renderer : public SceneSystem {
 public:
+    static constexpr SystemSlot kSlot = SystemSlot::Drawing3D;
     Renderer();
     ~Renderer() override;
     Renderer(const Renderer&) = delete;

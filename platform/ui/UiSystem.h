@@ -15,9 +15,9 @@
 // (PointerTaker::ClaimsPress) is marked claimed on the Pointer, so raw pointer readers skip it. A target destroyed or deactivated meanwhile
 // receives nothing. A press that hits no visual reaches no widget.
 //
-// The constructor makes the scene's Pointer and Renderer first, so that this service's
-// BeforeFrame runs after the pointer poll and its Draw after the 3D renderer; a Pointer or
-// Renderer installed later with SetService would break that order. Headless (no GL context
+// The constructor makes the scene's Pointer and Renderer, which this service reads; its slot
+// runs its BeforeFrame after the pointer poll and its Draw after the 3D renderer, whichever
+// was made first. Headless (no GL context
 // on the Renderer) nothing is drawn; layout and routing work the same.
 #include <memory>
 #include <utility>
@@ -43,6 +43,7 @@ struct SafeAreaInsets {
 
 class UiSystem : public SceneSystem {
 public:
+    static constexpr SystemSlot kSlot = SystemSlot::Widgets;
     // Screen pixels the pointer must travel from the press point before a drag starts.
     static constexpr float kDragThresholdPixels = 10.0f;
 

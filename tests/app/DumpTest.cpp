@@ -6,8 +6,10 @@
 
 #include "ai/EnemyAI.h"
 #include "app/Dump.h"
+#include "app/RegisterGame.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/Scene.h"
+#include "platform/data/ComponentRegistry.h"
 #include "support/FieldSetter.h"
 #include "units/Book.h"
 #include "units/UnitInfo.h"
@@ -41,7 +43,9 @@ TEST(LevelDump, ReportsBooksUnitsAndEventsWithNullsForWhatIsNotThere) {
 
     platform::LogEvent(scene, "probe", {{"unit", "ghost"}, {"at", platform::Vec3(1, 2, 3)}, {"n", 4}});
 
-    json dump = game::BuildLevelDump(scene);
+    platform::ComponentRegistry registry;
+    game::RegisterGame(registry);
+    json dump = game::BuildLevelDump(registry, scene);
     EXPECT_EQ(dump["books"], json::parse(R"([{"id": "book", "position": [1.5, 0.0, 2.5],
         "chunk": null, "owner": "ghost", "defaultOwner": "ghost", "keeper": null,
         "taken": false, "vanished": false}])"));
@@ -50,6 +54,9 @@ TEST(LevelDump, ReportsBooksUnitsAndEventsWithNullsForWhatIsNotThere) {
          "books": [], "guards": null},
         {"id": "ghost", "isPlayer": false, "position": [0.0, 0.0, 0.0], "active": false,
          "books": ["book"], "guards": "book"}])"));
+    // No maze, camera or screens in this scene: their sections are left out.
+    for (const char* absent : {"maze", "walls", "chunks", "pillars", "camera", "ui", "coins", "orbit"})
+        EXPECT_FALSE(dump.contains(absent)) << absent;
     EXPECT_EQ(dump["events"], json::parse(R"([{"t": 0.0, "step": 0, "attempt": 1, "kind": "probe",
         "unit": "ghost", "at": [1.0, 2.0, 3.0], "n": 4}])"));
 }

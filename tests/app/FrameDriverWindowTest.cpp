@@ -52,6 +52,7 @@ struct FrameState {
 // the frames.
 class StateRecorder : public platform::SceneSystem {
 public:
+    static constexpr platform::SystemSlot kSlot = platform::SystemSlot::Widgets;
     std::vector<FrameState> frames;
     void Draw(platform::Scene& scene) override {
         const auto& pointer = scene.Service<platform::Pointer>();
@@ -143,12 +144,12 @@ TEST(FrameDriver, WindowedAndHeadlessRunsStepTheLevelAlikeFrameForFrame) {
         }
     }
     // Only the window draws, so only its dump tells what the last drawn frame held.
-    json windowedDump = game::BuildLevelDump(*windowed.scene);
+    json windowedDump = game::BuildLevelDump(windowed.registry, *windowed.scene);
     EXPECT_TRUE(windowedDump.contains("drawn"));
     windowedDump.erase("drawn");
-    EXPECT_EQ(game::BuildLevelDump(*headless.scene), windowedDump);
+    EXPECT_EQ(game::BuildLevelDump(headless.registry, *headless.scene), windowedDump);
     // The comparison is only worth something if the drags moved the player.
-    EXPECT_TRUE(game::BuildLevelDump(*headless.scene)["player"]["position"] !=
+    EXPECT_TRUE(game::BuildLevelDump(headless.registry, *headless.scene)["player"]["position"] !=
                 json::array({0.0, 0.0, 0.0}));
     EXPECT_NE(a[1].placements, a.back().placements);
 }

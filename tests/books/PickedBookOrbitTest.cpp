@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "app/Dump.h"
+#include "app/RegisterGame.h"
 #include "books/BookAxis.h"
 #include "books/BookDeactivating.h"
 #include "books/PickedBookOrbit.h"
 #include "effects/IdleRotater.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Scene.h"
+#include "platform/data/ComponentRegistry.h"
 #include "platform/data/Faults.h"
 #include "platform/physics/SphereCollider.h"
 #include "support/FieldSetter.h"
@@ -366,7 +368,9 @@ TEST_F(PickedBookOrbitTest, TheDumpReportsTheCopiesAndTheStageOfEveryPlace) {
     Vanish(0);
     Show(0, 1);
     Steps(1);
-    const nlohmann::json orbitDump = game::BuildLevelDump(scene)["orbit"];
+    platform::ComponentRegistry registry;
+    game::RegisterGame(registry);
+    const nlohmann::json orbitDump = game::BuildLevelDump(registry, scene)["orbit"];
     EXPECT_EQ(orbitDump, nlohmann::json::parse(
                              R"({"copies": 1, "stages": ["IsAscending", "InOrbit", "InOrbit"]})"));
 }

@@ -159,6 +159,7 @@ struct Counter : Component {
 };
 
 struct ReloadWatcher : SceneSystem {
+    static constexpr SystemSlot kSlot = SystemSlot::Navigation;
     Log* log;
     explicit ReloadWatcher(Log* l) : log(l) {}
     void BeforeReload(Scene&) override { log->push_back("system.BeforeReload"); }

@@ -114,12 +114,14 @@ TEST(Layers, DefaultIsLayerZeroAndMasksFollowDefinedNames) {
 
 namespace {
 struct Physics : SceneSystem {
+    static constexpr SystemSlot kSlot = SystemSlot::Physics;
     std::vector<std::string>* trace;
     std::string name;
     Physics(std::vector<std::string>* t, std::string n) : trace(t), name(std::move(n)) {}
     void AfterPhysicsStep(Scene&) override { trace->push_back(name); }
 };
 struct Renderer : Physics {
+    static constexpr SystemSlot kSlot = SystemSlot::Drawing3D;
     using Physics::Physics;
 };
 struct Plain {
@@ -127,14 +129,14 @@ struct Plain {
 };
 }  // namespace
 
-TEST(Services, SystemsTakePartInCreationOrderAndReplacementDropsTheOld) {
+TEST(Services, SystemsTakePartInSlotOrderAndReplacementDropsTheOld) {
     Scene scene;
     std::vector<std::string> trace;
-    scene.SetService(std::make_shared<Physics>(&trace, "physics"));
     scene.SetService(std::make_shared<Renderer>(&trace, "renderer"));
+    scene.SetService(std::make_shared<Physics>(&trace, "physics"));
     scene.SetService(std::make_shared<Physics>(&trace, "physics2"));
     EXPECT_EQ(scene.Service<Plain>().value, 3);
     EXPECT_EQ(&scene.Service<Plain>(), scene.FindService<Plain>());
     scene.Frame(Clock::kPhysicsStep);
-    EXPECT_EQ(trace, (std::vector<std::string>{"renderer", "physics2"}));
+    EXPECT_EQ(trace, (std::vector<std::string>{"physics2", "renderer"}));
 }

@@ -14,6 +14,7 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Scene.h"
 #include "platform/data/JsonLimits.h"
+#include "platform/data/LevelBands.h"
 
 namespace test_data {
 
@@ -584,6 +585,25 @@ TEST(SceneOverrides, AnotherLoadOfTheSameTextSeesNoneOfTheLastLoadsOverrides) {
         EXPECT_EQ(HeightOf(again.scene, "two"), 6);
         EXPECT_EQ(again.scene.FindById("one")->GetComponent<Settings>()->label, "none");
     }
+}
+
+// An override wins over a level band that sets the same field, for its own load only: the
+// next load of the same text gets the band's value from the file.
+TEST(SceneOverrides, AnOverrideWinsOverALevelBandForItsLoadOnly) {
+    const std::string text = R"({"objects": [{"id": "one", "components": [{"type": "Settings", "_height": 5}]}],
+        "levelBands": [{"firstLevel": 1, "set": {"Settings": {"_height": 9, "_flag": true}}}]})";
+    auto bandValues = [](Scene& scene) {
+        std::vector<std::string> texts;
+        for (const FieldOverride& v : scene.Service<platform::LevelBands>().Bands().at(0).values)
+            texts.push_back(v.field + "=" + v.valueText);
+        return texts;
+    };
+    Fixture first;
+    ASSERT_TRUE(first.Load(text, {{{"", "Settings", "_height", "20"}}})) << first.faults.Format();
+    EXPECT_EQ(bandValues(first.scene), (std::vector<std::string>{"_flag=true", "_height=20"}));
+    Fixture again;
+    ASSERT_TRUE(again.Load(text)) << again.faults.Format();
+    EXPECT_EQ(bandValues(again.scene), (std::vector<std::string>{"_flag=true", "_height=9"}));
 }
 
 TEST(SceneOverrides, RefusedOverridesAreFaultsNamingTheOverride) {

@@ -62,7 +62,7 @@ struct ShippedLevel {
         scene.Service<platform::BackKey>().FeedPress();
         scene.Frame(kFrame);
     }
-    json Dump() { return game::BuildLevelDump(scene); }
+    json Dump() { return game::BuildLevelDump(registry, scene); }
     std::string Screen() { return Dump()["ui"]["screen"]; }
     bool StickShown() { return scene.FindById("stickGraphic")->ActiveInHierarchy(); }
     // Plays until the pause button has slid in.

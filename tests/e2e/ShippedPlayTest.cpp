@@ -216,14 +216,14 @@ TEST(ShippedPlay, TheReportSaysWhetherTheStickShows) {
     ShippedLevelGame game(2);
     game.Run(0.1f, dt);
     game.Tap(dt);
-    EXPECT_EQ(game::BuildLevelDump(game.scene)["ui"]["stickVisible"], false);
+    EXPECT_EQ(game::BuildLevelDump(game.registry, game.scene)["ui"]["stickVisible"], false);
     auto& pointer = game.scene.Service<platform::Pointer>();
     pointer.FeedDown({200.0f, 600.0f});
     game.Run(0.2f, dt);
-    EXPECT_EQ(game::BuildLevelDump(game.scene)["ui"]["stickVisible"], true);
+    EXPECT_EQ(game::BuildLevelDump(game.registry, game.scene)["ui"]["stickVisible"], true);
     pointer.FeedUp();
     game.Run(0.1f, dt);
-    EXPECT_EQ(game::BuildLevelDump(game.scene)["ui"]["stickVisible"], false);
+    EXPECT_EQ(game::BuildLevelDump(game.registry, game.scene)["ui"]["stickVisible"], false);
 }
 
 // Names that components send to animators whose controllers lack them refuse the shipped level

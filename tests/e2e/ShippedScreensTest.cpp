@@ -70,7 +70,7 @@ struct ShippedGame {
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) scene.Frame(kFrame);
     }
-    json Ui() { return game::BuildLevelDump(scene)["ui"]; }
+    json Ui() { return game::BuildLevelDump(registry, scene)["ui"]; }
     void TapAt(platform::Vec2 at) {
         auto& pointer = scene.Service<platform::Pointer>();
         pointer.FeedDown(at);

@@ -83,7 +83,7 @@ struct ShippedGame {
         Run(0.1f);
     }
     std::string TextOf(const char* id) { return scene.FindById(id)->GetComponent<platform::Text>()->text; }
-    std::string Screen() { return game::BuildLevelDump(scene)["ui"]["screen"]; }
+    std::string Screen() { return game::BuildLevelDump(registry, scene)["ui"]["screen"]; }
 };
 
 TEST(ShippedSettings, TheMainMenusSettingsStoreAndApplyEachChangeAtOnce) {
@@ -125,7 +125,7 @@ TEST(ShippedSettings, TheMainMenusSettingsStoreAndApplyEachChangeAtOnce) {
     EXPECT_EQ(game.audio->SfxVolume(), 60);
     EXPECT_EQ(game.audio->MusicVolume(), 100);
     EXPECT_FALSE(game.vibration->Enabled());
-    const nlohmann::json settings = game::BuildLevelDump(game.scene)["settings"];
+    const nlohmann::json settings = game::BuildLevelDump(game.registry, game.scene)["settings"];
     EXPECT_EQ(settings, nlohmann::json({{"sfxVolume", 60}, {"musicVolume", 100}, {"vibration", 0}, {"shadows", 0}}));
 
     game.Tap("settingsBackButton");

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -234,3 +236,35 @@ TEST(PointerRouting, APressOnATakingWidgetIsClaimedUntilTheFrameOfItsRelease) {
 }
 
 }  // namespace
+
+namespace {
+// Presses the screen's centre in the frames named, through the pointer, as an automatic player.
+struct Feeder : platform::SceneSystem {
+    static constexpr platform::SystemSlot kSlot = platform::SystemSlot::Bot;
+    std::vector<int> downs, ups;  // frame numbers
+    void BeforeFrame(platform::Scene& scene) override {
+        const auto frame = static_cast<int>(scene.GetClock().FrameCount());
+        auto& pointer = scene.Service<platform::Pointer>();
+        if (std::count(downs.begin(), downs.end(), frame)) pointer.FeedDown({270, 480});
+        if (std::count(ups.begin(), ups.end(), frame)) pointer.FeedUp();
+    }
+};
+}  // namespace
+
+// An automatic player installed after the pointer and the widgets were made: its slot still runs
+// its feeds before the poll, so the press and the click reach the widget in the frame they
+// are fed in.
+TEST(PointerRouting, FeedsOfALaterInstalledBotSlotReachTheWidgetsInTheSameFrame) {
+    RoutingScene ui;
+    ui.ProbeOn(ui.ImageAt("button", {0, 0}, {100, 100}).Object(), "button");
+    ui.scene.Frame(0.02f);
+    auto feeder = std::make_shared<Feeder>();
+    const auto next = static_cast<int>(ui.scene.GetClock().FrameCount()) + 1;
+    feeder->downs = {next};
+    feeder->ups = {next + 1};
+    ui.scene.SetService(feeder);
+    ui.scene.Frame(0.02f);
+    EXPECT_EQ(ui.log, (Log{"button:Down"}));
+    ui.scene.Frame(0.02f);
+    EXPECT_EQ(ui.log, (Log{"button:Down", "button:Up", "button:Click"}));
+}

@@ -40,7 +40,7 @@ struct ShippedLevelScene {
 TEST(ShippedLevel, BuildsTheMazeAndReportsEverySection) {
     ShippedLevelScene level;
     ASSERT_TRUE(level.loaded) << level.faults.Format();
-    const nlohmann::json dump = game::BuildLevelDump(level.scene);
+    const nlohmann::json dump = game::BuildLevelDump(level.registry, level.scene);
 
     EXPECT_EQ(dump["level"], 1) << "a first normal launch plays level 1";
     EXPECT_EQ(dump["testLaunch"], false);
@@ -67,8 +67,8 @@ TEST(ShippedLevel, SameSeedBuildsTheSameLevel) {
     ShippedLevelScene first(options);
     ShippedLevelScene second(options);
     ASSERT_TRUE(first.loaded && second.loaded) << first.faults.Format();
-    const nlohmann::json a = game::BuildLevelDump(first.scene);
-    const nlohmann::json b = game::BuildLevelDump(second.scene);
+    const nlohmann::json a = game::BuildLevelDump(first.registry, first.scene);
+    const nlohmann::json b = game::BuildLevelDump(second.registry, second.scene);
     EXPECT_EQ(a["level"], 5);
     EXPECT_EQ(a["testLaunch"], true);
     EXPECT_EQ(a["walls"], b["walls"]);
@@ -94,7 +94,7 @@ TEST(ShippedLevel, OuterWallsStopThePlayerWhereTheDragPointsOut) {
         pointer.FeedMove(press + c.drag);
         for (int frame = 0; frame < 240; ++frame) level.scene.Frame(1.0f / 60);  // 4 s of walking
 
-        const nlohmann::json player = game::BuildLevelDump(level.scene)["player"];
+        const nlohmann::json player = game::BuildLevelDump(level.registry, level.scene)["player"];
         EXPECT_TRUE(player["moving"].get<bool>()) << "the drag is outside the dead zone";
         // The outer walls stand at -0.5 with a thickness of 0.1; the body has a radius of 0.25.
         EXPECT_GT(player["position"][0].get<float>(), -0.3f);

@@ -1,0 +1,96 @@
+# Reads every source of the engine, the game, the bot and the app and fails, naming the file
+# and line, on an include that points up the layers: from a lower game folder to a higher one,
+# from a lower engine module to a higher one, from the engine to the game, or from the game or
+# the engine to bot/ or app/. Run at configure time by the top-level CMakeLists and as a test:
+#   cmake -DHS_SOURCE_DIR=<root> "-DHS_ENGINE_MODULES=core;data;..." "-DHS_GAME_FOLDERS=..." \
+#         -P cmake/CheckLayers.cmake
+# The two lists, lowest first, are tabled once in the top-level CMakeLists.txt.
+cmake_minimum_required(VERSION 3.20)
+
+function(hs_check_layers root engine_modules game_folders)
+  # Rank of every folder: engine modules first, then the game folders, then bot/ and app/.
+  set(rank 0)
+  foreach(module IN LISTS engine_modules)
+    set(rank_platform/${module} ${rank})
+    set(kind_platform/${module} engine)
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  foreach(folder IN LISTS game_folders)
+    set(rank_${folder} ${rank})
+    set(kind_${folder} game)
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  foreach(above bot app)
+    set(rank_${above} ${rank})
+    set(kind_${above} above)
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+
+  set(sources)
+  foreach(module IN LISTS engine_modules)
+    file(GLOB_RECURSE found ${root}/platform/${module}/*.h ${root}/platform/${module}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(folder IN LISTS game_folders ITEMS bot app)
+    file(GLOB_RECURSE found ${root}/${folder}/*.h ${root}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  list(SORT sources)
+
+  set(faults)
+  foreach(path IN LISTS sources)
+    file(RELATIVE_PATH file ${root} ${path})
+    if(file MATCHES "^platform/([^/]+)/")
+      set(from platform/${CMAKE_MATCH_1})
+    else()
+      string(REGEX MATCH "^[^/]+" from "${file}")
+    endif()
+    file(STRINGS ${path} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(line IN LISTS includes)
+      if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+        continue()
+      endif()
+      set(included ${CMAKE_MATCH_1})
+      if(included MATCHES "^platform/([^/]+)/")
+        set(to platform/${CMAKE_MATCH_1})
+      else()
+        string(REGEX MATCH "^[^/]+" to "${included}")
+      endif()
+      if(to STREQUAL from OR NOT DEFINED rank_${to})
+        continue()  # the folder's own headers, or a library's
+      endif()
+      set(why "")
+      if(kind_${to} STREQUAL "above" AND NOT kind_${from} STREQUAL "above")
+        set(why "nothing in the game or the engine includes ${to}/")
+      elseif(kind_${from} STREQUAL "engine" AND kind_${to} STREQUAL "game")
+        set(why "the engine includes no game folder")
+      elseif(kind_${from} STREQUAL kind_${to} AND rank_${to} GREATER rank_${from})
+        set(why "${from}/ is below ${to}/")
+      endif()
+      if(why)
+        # The line's number: the lines before its first occurrence in the file.
+        file(READ ${path} text)
+        string(FIND "${text}" "${line}" at)
+        string(SUBSTRING "${text}" 0 ${at} before)
+        string(REGEX REPLACE "[^\n]" "" newlines "${before}")
+        string(LENGTH "${newlines}" number)
+        math(EXPR number "${number} + 1")
+        list(APPEND faults "${file}:${number}: includes \"${included}\": ${why}")
+      endif()
+    endforeach()
+  endforeach()
+
+  if(faults)
+    list(JOIN engine_modules " < " engine_order)
+    list(JOIN game_folders " < " game_order)
+    list(JOIN faults "\n  " listed)
+    message(FATAL_ERROR "Includes that point up the layers:\n  ${listed}\n"
+            "Engine modules, lowest first: ${engine_order}\n"
+            "Game folders, lowest first: ${game_order}\n"
+            "Move the class where its dependencies point (the lists are in CMakeLists.txt).")
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  hs_check_layers("${HS_SOURCE_DIR}" "${HS_ENGINE_MODULES}" "${HS_GAME_FOLDERS}")
+endif()
