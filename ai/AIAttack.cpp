@@ -11,7 +11,7 @@
 
 namespace game {
 
-void AIAttack::OnStart() { _attackRange = AIOptions::AttackRange; }
+void AIAttack::OnStart() { _attackRange = GetScene().Service<AIOptions>().AttackRange; }
 
 void AIAttack::AttackTarget(UnitInfo& targetInfo) {
     if (Attacking) return;

@@ -13,7 +13,7 @@ public:
     // The kill routine once a kill has started; while set, further requests are ignored.
     platform::RoutineHandle Attacking;
 
-    // Copies AIOptions::AttackRange.
+    // Copies the scene's AIOptions.AttackRange.
     void OnStart() override;
 
     // Starts KillTarget when the target's object is active and strictly closer than the

@@ -35,10 +35,11 @@ void AIMover::DeclareFields(platform::FieldVisitor& v) {
 
 void AIMover::OnStart() {
     _agent = GetComponent<platform::NavAgent>();
-    _walkSpeed = AIOptions::EnemyPatrolSpeed;
-    _searchSpeed = AIOptions::EnemySearchSpeed;
-    _chaseSpeed = AIOptions::EnemyChaseSpeed;
-    _escapeSpeed = AIOptions::EnemyEscapeSpeed;
+    const AIOptions& options = GetScene().Service<AIOptions>();
+    _walkSpeed = options.EnemyPatrolSpeed;
+    _searchSpeed = options.EnemySearchSpeed;
+    _chaseSpeed = options.EnemyChaseSpeed;
+    _escapeSpeed = options.EnemyEscapeSpeed;
 }
 
 bool AIMover::isMoving() const { return _agent && _agent->HasPath(); }

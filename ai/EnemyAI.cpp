@@ -63,20 +63,8 @@ void EnemyAI::OnStart() {
     _pathMover = GetComponent<AIMover>();
     _selfInfo = GetComponent<UnitInfo>();
 
-    _timeToCurious = AIOptions::TimeToCurious;
-    _timeToSearch = AIOptions::TimeToSearch;
-    _timeToChase = AIOptions::TimeToChase;
-    _curiousDuration = AIOptions::CuriousDuration;
-    _searchDuration = AIOptions::SearchDuration;
-    _senseDuration = AIOptions::SenseDuration;
-    _chaseDuration = AIOptions::ChaseDuration;
-    _searchRadiusArea = AIOptions::SearchRadiusArea;
-    _bookRadiusArea = AIOptions::BookPatrolRadius;
-    _patrolAreaMode = AIOptions::EnemyAreaToPatrol;
-    _disableLookingAround = AIOptions::DisableLookingAround;
-    _lookAroundAngle = AIOptions::LookAroundAngle;
-    _lookAroundSpeed = AIOptions::LookAroundSpeed;
-    _lookAroundDuration = AIOptions::LookAroundDuration;
+    _options = &GetScene().Service<AIOptions>();
+    _mode = &_options->Calm;
 
     BuildPatrolArea();
     SetState(AIStates::idle);
@@ -95,17 +83,8 @@ void EnemyAI::SetEscapeSettings(BookDeactivating&) {
     // A caught ghost is gone for the rest of the attempt: its book vanishing later (it can be
     // caught in the moments the book takes to vanish) changes and records nothing for it.
     if (!Object().ActiveInHierarchy()) return;
-    _timeToCurious = AIOptions::TimeToCuriousEscape;
-    _timeToSearch = AIOptions::TimeToSearchEscape;
-    _timeToChase = AIOptions::TimeToChaseEscape;
-    _curiousDuration = AIOptions::CuriousDurationEscape;
-    _searchDuration = AIOptions::SearchDurationEscape;
-    _senseDuration = AIOptions::SenseDurationEscape;
-    _chaseDuration = AIOptions::ChaseDurationEscape;
-    _disableLookingAround = AIOptions::DisableLookingAroundEscape;
-    _lookAroundAngle = AIOptions::LookAroundAngleEscape;
-    _lookAroundSpeed = AIOptions::LookAroundSpeedEscape;
-    _lookAroundDuration = AIOptions::LookAroundDurationEscape;
+    // Routines waiting now keep the wait they began; the next waits take the escape values.
+    _mode = &_options->Escape;
     platform::LogEvent(GetScene(), "escapeSettings", {{"ghost", Object().Id()}});
 }
 
@@ -155,7 +134,7 @@ bool EnemyAI::IsTravelling() const { return _pathMover && _pathMover->isMoving()
 
 void EnemyAI::OnPhysicsStep() {
     // 1. Pause: the running timer routine is remembered and stopped, turning stops.
-    if (AIOptions::IsPaused) {
+    if (GetScene().IsPaused()) {
         if (_playerInFOW) {
             _playerWasInFOW = true;
             CheckAndStopRoutine(_playerInFOW);
@@ -216,7 +195,7 @@ void EnemyAI::AggressiveStageHandler() {
     switch (CurrentState) {
         case AIStates::idle:
             if (IsTravelling() || _lookAround) return;
-            _lookAround = StartRoutine(LookAround(_lookAroundDuration));
+            _lookAround = StartRoutine(LookAround(_mode->LookAroundDuration));
             SetState(AIStates::patrol);
             return;
         case AIStates::patrol:
@@ -231,7 +210,8 @@ void EnemyAI::AggressiveStageHandler() {
         case AIStates::search: {
             if (IsTravelling() || PlayerInView()) return;
             if (SearchArea.empty() && _map && _fow)
-                SearchArea = _map->GetAreaInDirection(_fow->LastPlayerPosition, _searchRadiusArea,
+                SearchArea = _map->GetAreaInDirection(_fow->LastPlayerPosition,
+                                                      _options->SearchRadiusArea,
                                                       _fow->LastPlayerDirection);
             const platform::Vec3 point = GetRandomPoint(SearchArea);
             if (_isSensing)
@@ -265,7 +245,7 @@ void EnemyAI::ChasePlayer() {
 }
 
 void EnemyAI::EscapeStageHandler() {
-    const bool keepRunning = AIOptions::RunawayTillCalm && _isRunningAway;
+    const bool keepRunning = _options->RunawayTillCalm && _isRunningAway;
     switch (CurrentState) {
         case AIStates::idle:
             if (_lookAround) return;
@@ -274,7 +254,7 @@ void EnemyAI::EscapeStageHandler() {
             return;
         case AIStates::patrol:
             if (IsTravelling() || _lookAround) return;
-            _lookAround = StartRoutine(LookAround(_lookAroundDuration));
+            _lookAround = StartRoutine(LookAround(_mode->LookAroundDuration));
             SetState(AIStates::idle);
             return;
         case AIStates::curious:
@@ -282,7 +262,7 @@ void EnemyAI::EscapeStageHandler() {
                 EnableSearchSymbols();
                 RunningAway();
             } else if (!PlayerInView() && !_lookAround) {
-                _lookAround = StartRoutine(LookAround(_lookAroundDuration));
+                _lookAround = StartRoutine(LookAround(_mode->LookAroundDuration));
             }
             return;
         case AIStates::search: {

@@ -1,6 +1,6 @@
 #pragma once
 // A ghost's behaviour: its stage, the book it guards, its patrol and search points, the
-// run-time copies of its tuning values, its timers' routine handles and flags, and the stage
+// tuning set of its mode, its timers' routine handles and flags, and the stage
 // machine that drives them every physics step. The spawner writes BookToDefend before the
 // ghost's start hook runs (ghosts are inactive in the scene data until placed).
 //
@@ -49,8 +49,8 @@ public:
     void DeclareFields(platform::FieldVisitor& v) override;
     // Subscribes to the book's vanishing and to the scent sphere.
     void OnCreate() override;
-    // Takes the ghost's view, attack, mover and unit record, copies the plain (not the
-    // escape) tuning values, builds the patrol area and enters idle.
+    // Takes the ghost's view, attack, mover and unit record, takes the calm (not the escape)
+    // tuning set, builds the patrol area and enters idle.
     void OnStart() override;
     // Shows and hides the symbol holder with the component.
     void OnEnable() override;
@@ -85,6 +85,9 @@ protected:
 
 private:
     friend struct EnemyAIProbe;  // lets tests read and drive the private record
+
+    // What a ghost reads before its start hook: zeros, as a record no loader filled.
+    static inline const AIOptions kNoOptions{};
 
     // Every change of CurrentState goes through here, so each one is logged.
     void SetState(AIStates state);
@@ -131,22 +134,11 @@ private:
     platform::Ref<StagesVisualizationHandler> _stagesVisualization;
     int _waitingFramesCount = 0;  // physics steps a cornered ghost waits before trying again
 
-    // Run-time copies of the tuning values (seconds unless noted).
-    float _timeToCurious = 0.0f;
-    float _timeToSearch = 0.0f;
-    float _timeToChase = 0.0f;
-    float _curiousDuration = 0.0f;
-    float _searchDuration = 0.0f;
-    float _senseDuration = 0.0f;
-    float _chaseDuration = 0.0f;
-    int _searchRadiusArea = 0;  // grid cells
+    // The scene's ghost tuning, and the set of the ghost's mode in it: calm from the start
+    // hook, escape once its book is destroyed. Both point into the scene's record.
+    const AIOptions* _options = &kNoOptions;
+    const AIModeSettings* _mode = &kNoOptions.Calm;
     int _currentWaitingFrames = 0;
-    PatrolAreaMode _patrolAreaMode = PatrolAreaMode::Chunk;
-    int _bookRadiusArea = 0;  // grid cells
-    bool _disableLookingAround = false;
-    float _lookAroundAngle = 0.0f;  // degrees
-    float _lookAroundSpeed = 0.0f;
-    float _lookAroundDuration = 0.0f;
 
     AIMover* _pathMover = nullptr;
     AIAttack* _attacker = nullptr;

@@ -36,7 +36,7 @@ float AngleBetween(const platform::Quat& a, const platform::Quat& b) {
 }  // namespace
 
 void EnemyAI::BuildPatrolArea() {
-    switch (_patrolAreaMode) {
+    switch (_options->EnemyAreaToPatrol) {
         case PatrolAreaMode::Chunk: {
             if (!BookToDefend) return;
             const Book* book = BookToDefend->Object().GetComponent<Book>();
@@ -52,7 +52,7 @@ void EnemyAI::BuildPatrolArea() {
             if (!BookToDefend || !_map) return;
             platform::Vec3 at = BookToDefend->Position();
             at.y = 0.0f;
-            PatrolArea = _map->GetAreaAtNearbyPoint(at, _bookRadiusArea);
+            PatrolArea = _map->GetAreaAtNearbyPoint(at, _options->BookPatrolRadius);
             return;
         }
         default:
@@ -122,13 +122,13 @@ void EnemyAI::CheckSuspiciousPosition(const platform::Vec3& posToCheck) {
         MoveTo(posToCheck);
         _readyToLookAround = true;
     } else if (!IsTravelling() && _readyToLookAround) {
-        _lookAround = StartRoutine(LookAround(_lookAroundDuration));
+        _lookAround = StartRoutine(LookAround(_mode->LookAroundDuration));
         _readyToLookAround = false;
     }
 }
 
 platform::Routine EnemyAI::LookAround(float duration) {
-    if (_disableLookingAround) {
+    if (_mode->DisableLookingAround) {
         _lookAround = platform::RoutineHandle();
         co_return;
     }
@@ -147,12 +147,13 @@ platform::Routine EnemyAI::LookAround(float duration) {
 
     const float t0 = Time().LevelTime();
     const float yaw = self.EulerAngles().y;
-    const platform::Quat right = platform::EulerToRotation({0.0f, yaw + _lookAroundAngle, 0.0f});
-    const platform::Quat left = platform::EulerToRotation({0.0f, yaw - _lookAroundAngle, 0.0f});
+    const float angle = _mode->LookAroundAngle;
+    const platform::Quat right = platform::EulerToRotation({0.0f, yaw + angle, 0.0f});
+    const platform::Quat left = platform::EulerToRotation({0.0f, yaw - angle, 0.0f});
     platform::Quat target = right;
     while (Time().LevelTime() - t0 < duration) {
         const platform::Quat r =
-            platform::Slerp(self.Rotation(), target, _lookAroundSpeed * Time().PhysicsStep());
+            platform::Slerp(self.Rotation(), target, _mode->LookAroundSpeed * Time().PhysicsStep());
         self.SetRotation(r);
         if (AngleBetween(r, right) < kTurnDoneAngle)
             target = left;

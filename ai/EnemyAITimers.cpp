@@ -23,24 +23,24 @@ constexpr int kSensedAreaRadius = 3;
 
 platform::Routine EnemyAI::PlayerInFOW() {
     if (CurrentState < AIStates::curious) {
-        co_await platform::WaitSeconds{_timeToCurious};
+        co_await platform::WaitSeconds{_mode->TimeToCurious};
         SetState(AIStates::curious);
         if (_fow) _fow->FOWMode = FOWMaterial::attention;
         if (_pathMover) _pathMover->MovementType = MovementType::Search;
         EnableSearchSymbols();
         if (_pathMover) _pathMover->StopMoving();
-        co_await platform::WaitSeconds{_timeToSearch};
+        co_await platform::WaitSeconds{_mode->TimeToSearch};
         SetState(AIStates::search);
-        co_await platform::WaitSeconds{_timeToChase};
+        co_await platform::WaitSeconds{_mode->TimeToChase};
     } else if (CurrentState == AIStates::curious) {
-        co_await platform::WaitSeconds{_timeToSearch};
+        co_await platform::WaitSeconds{_mode->TimeToSearch};
         SetState(AIStates::search);
         if (_fow) _fow->FOWMode = FOWMaterial::attention;
         if (_pathMover) _pathMover->MovementType = MovementType::Search;
         if (_pathMover) _pathMover->StopMoving();
-        co_await platform::WaitSeconds{_timeToChase};
+        co_await platform::WaitSeconds{_mode->TimeToChase};
     } else if (CurrentState == AIStates::search) {
-        co_await platform::WaitSeconds{_timeToChase};
+        co_await platform::WaitSeconds{_mode->TimeToChase};
     } else {
         co_return;  // already chasing: no escalation
     }
@@ -64,30 +64,30 @@ void EnemyAI::SetStateToChase() {
 platform::Routine EnemyAI::ReturnToCalmness() {
     switch (CurrentState) {
         case AIStates::curious:
-            co_await platform::WaitSeconds{2.0f * _curiousDuration};
+            co_await platform::WaitSeconds{2.0f * _mode->CuriousDuration};
             SearchArea.clear();
             Calm();
             co_return;
         case AIStates::search:
             if (_isSensing) {
-                co_await platform::WaitSeconds{_senseDuration};
+                co_await platform::WaitSeconds{_mode->SenseDuration};
                 _isSensing = false;
             } else {
-                co_await platform::WaitSeconds{_searchDuration};
+                co_await platform::WaitSeconds{_mode->SearchDuration};
             }
             break;  // the search tail below
         case AIStates::chase:
             if (!_selfInfo || !_selfInfo->haveBook()) EnableFearSymbols();
-            co_await platform::WaitSeconds{_chaseDuration};
+            co_await platform::WaitSeconds{_mode->ChaseDuration};
             if (_fow) _fow->FOWMode = FOWMaterial::attention;
             SetState(AIStates::search);
             EnableSearchSymbols();
             _player = nullptr;
-            co_await platform::WaitSeconds{_searchDuration};
+            co_await platform::WaitSeconds{_mode->SearchDuration};
             SearchArea.clear();
             SetState(AIStates::curious);
             if (_pathMover) _pathMover->MovementType = MovementType::Search;
-            co_await platform::WaitSeconds{_curiousDuration};
+            co_await platform::WaitSeconds{_mode->CuriousDuration};
             Calm();
             co_return;
         default:
@@ -97,7 +97,7 @@ platform::Routine EnemyAI::ReturnToCalmness() {
     SetState(AIStates::curious);
     EnableSearchSymbols();
     if (_pathMover) _pathMover->MovementType = MovementType::Search;
-    co_await platform::WaitSeconds{_curiousDuration};
+    co_await platform::WaitSeconds{_mode->CuriousDuration};
     Calm();
 }
 

@@ -1,6 +1,7 @@
 #include "ai/FlairArea.h"
 
 #include "books/BookDeactivating.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/SphereCollider.h"
@@ -18,7 +19,7 @@ void FlairArea::DeclareFields(platform::FieldVisitor& v) {
 
 void FlairArea::OnStart() {
     _detectingArea = GetComponent<platform::SphereCollider>();
-    if (_detectingArea) _detectingArea->SetRadius(AIOptions::AroundAreaOfView);
+    if (_detectingArea) _detectingArea->SetRadius(GetScene().Service<AIOptions>().Calm.AroundAreaOfView);
     if (_bookDeactivator && !_subscribed) {
         _bookDeactivator->OnBookDisappearing.Subscribe(this, &FlairArea::ChangeRadius);
         _subscribed = true;
@@ -32,7 +33,7 @@ void FlairArea::OnDestroy() {
 }
 
 void FlairArea::ChangeRadius(BookDeactivating&) {
-    if (_detectingArea) _detectingArea->SetRadius(AIOptions::AroundAreaOfViewEscape);
+    if (_detectingArea) _detectingArea->SetRadius(GetScene().Service<AIOptions>().Escape.AroundAreaOfView);
 }
 
 void FlairArea::OnTriggerEnter(platform::Collider& other) {

@@ -5,10 +5,10 @@
 namespace game {
 
 enum class MovementType : int {
-    Walk = 0,    // AIOptions::EnemyPatrolSpeed
-    Search = 1,  // AIOptions::EnemySearchSpeed
-    Chase = 2,   // AIOptions::EnemyChaseSpeed
-    Escape = 3,  // AIOptions::EnemyEscapeSpeed
+    Walk = 0,    // AIOptions.EnemyPatrolSpeed
+    Search = 1,  // AIOptions.EnemySearchSpeed
+    Chase = 2,   // AIOptions.EnemyChaseSpeed
+    Escape = 3,  // AIOptions.EnemyEscapeSpeed
 };
 
 }  // namespace game

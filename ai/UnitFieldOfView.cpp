@@ -55,24 +55,18 @@ void UnitFieldOfView::OnStart() {
         FOWMeshFilter->SetRuntimeMesh(_FOWMesh);
         _FOWRenderer = FOWMeshFilter->Object().GetComponent<platform::MeshRenderer>();
     }
-    _rangeOfView = AIOptions::RangeOfView;
-    _aroundAreaOfView = AIOptions::AroundAreaOfView;
-    _angleOfView = AIOptions::AngleOfView;
-    _leftoverAngleOfView = 360.0f - _angleOfView;
+    _view = &GetScene().Service<AIOptions>().Calm;
     _physics = &GetScene().Service<platform::PhysicsWorld>();
 }
 
 void UnitFieldOfView::SetEscapeSettings(BookDeactivating&) {
-    _rangeOfView = AIOptions::RangeOfViewEscape;
-    _aroundAreaOfView = AIOptions::AroundAreaOfViewEscape;
-    _angleOfView = AIOptions::AngleOfViewEscape;
-    _leftoverAngleOfView = 360.0f - _angleOfView;
+    _view = &GetScene().Service<AIOptions>().Escape;
 }
 
 void UnitFieldOfView::OnAfterFrame() {
     VisiblePlayer = nullptr;
-    FindVisibleTargets(_angleOfView, _rangeOfView, true);
-    FindVisibleTargets(_leftoverAngleOfView, _aroundAreaOfView, false);
+    FindVisibleTargets(AngleOfView(), RangeOfView(), true);
+    FindVisibleTargets(LeftoverAngleOfView(), AroundAreaOfView(), false);
     if (platform::IsDrawn(GetScene())) {
         const FanPose pose = CurrentPose();
         if (!_fanBuilt || !(pose == _builtPose)) DrawFieldOfView(pose);
@@ -95,10 +89,10 @@ UnitFieldOfView::FanPose UnitFieldOfView::CurrentPose() const {
     pose.position = t.Position();
     pose.yaw = t.EulerAngles().y;
     pose.toLocal = t.WorldToLocal();
-    pose.rangeOfView = _rangeOfView;
-    pose.aroundAreaOfView = _aroundAreaOfView;
-    pose.angleOfView = _angleOfView;
-    pose.leftoverAngleOfView = _leftoverAngleOfView;
+    pose.rangeOfView = RangeOfView();
+    pose.aroundAreaOfView = AroundAreaOfView();
+    pose.angleOfView = AngleOfView();
+    pose.leftoverAngleOfView = LeftoverAngleOfView();
     pose.meshResolution = _meshResolution;
     pose.edgeDstThreshold = _edgeDstThreshold;
     pose.edgeResolveIterations = _edgeResolveIterations;

@@ -1,7 +1,7 @@
 #pragma once
 // A ghost's sight and its drawn view fan, on the ghost's root object. After every frame it
 // tests whether the player is in sight in two sectors around the ghost (a front sector of
-// _angleOfView reaching _rangeOfView, and the rest of the circle reaching _aroundAreaOfView),
+// AngleOfView reaching RangeOfView, and the rest of the circle reaching AroundAreaOfView),
 // then rebuilds the fan mesh: the outline of both sectors cut short by the walls, with wall
 // edges between neighbouring rays found by bisection, coloured by FOWMode. When the ghost's
 // book has vanished the angle and reaches switch to their escape values, from the next pass.
@@ -28,6 +28,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/physics/RayFan.h"
 #include "platform/render/MeshRenderer.h"
+#include "settings/AIOptions.h"
 
 namespace platform {
 class Collider;
@@ -58,7 +59,7 @@ public:
     void DeclareFields(platform::FieldVisitor& v) override;
     // Subscribes SetEscapeSettings to the book's OnBookDisappearing.
     void OnCreate() override;
-    // Makes the fan mesh and copies the plain view values from AIOptions.
+    // Makes the fan mesh and takes the calm view set of the scene's AIOptions.
     void OnStart() override;
     // The sight test, the fan (when drawn) and its colour, in that order.
     void OnAfterFrame() override;
@@ -78,10 +79,10 @@ public:
     EdgeInfo FindEdge(const ViewCastInfo& minViewCast, const ViewCastInfo& maxViewCast, float range);
 
     // Read-only views for the state machine's tests, the overlay and the dump.
-    float RangeOfView() const { return _rangeOfView; }
-    float AroundAreaOfView() const { return _aroundAreaOfView; }
-    float AngleOfView() const { return _angleOfView; }
-    float LeftoverAngleOfView() const { return _leftoverAngleOfView; }
+    float RangeOfView() const { return _view->RangeOfView; }
+    float AroundAreaOfView() const { return _view->AroundAreaOfView; }
+    float AngleOfView() const { return _view->AngleOfView; }  // degrees
+    float LeftoverAngleOfView() const { return 360.0f - _view->AngleOfView; }
     // World outline points of the latest drawn pass.
     const std::vector<platform::Vec3>& ViewPoints() const { return _viewPoints; }
     // The fan mesh (null before start).
@@ -137,10 +138,10 @@ private:
     std::shared_ptr<platform::Mesh> _FOWMesh;
     platform::Ref<platform::MeshRenderer> _FOWRenderer;
     std::vector<platform::Vec3> _viewPoints;
-    float _rangeOfView = 0.0f;
-    float _aroundAreaOfView = 0.0f;
-    float _angleOfView = 0.0f;          // degrees
-    float _leftoverAngleOfView = 0.0f;  // degrees, 360 - _angleOfView
+    // The view set of the ghost's mode in the scene's record: calm from the start hook, escape
+    // once its book is destroyed; zeros before the start hook.
+    static inline const AIModeSettings kNoView{};
+    const AIModeSettings* _view = &kNoView;
 
     platform::PhysicsWorld* _physics = nullptr;
     std::vector<platform::Collider*> _overlaps;  // reused by the sight test

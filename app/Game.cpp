@@ -34,7 +34,6 @@
 #include "platform/tuning/TuningPanel.h"
 #include "settings/DisplaySettings.h"
 #include "screens/UIMoveHandler.h"
-#include "settings/AIOptions.h"
 
 namespace app {
 
@@ -304,7 +303,7 @@ int Game::RunWindowed() {
     windowed.screenshotPath = _options.screenshotPath;
     windowed.fps = _options.fps;
     // A paused game shows a still screen: a few frames a second keep it drawn.
-    windowed.idle = [] { return game::AIOptions::IsPaused; };
+    windowed.idle = [this] { return _scene->IsPaused(); };
     // The screenshot follows the frame it names; nothing is drawn before the first one.
     if (_options.atFrame) windowed.screenshotFrame = std::max(1, *_options.atFrame);
     const int screenshotFrame = windowed.screenshotFrame > 0 ? windowed.screenshotFrame

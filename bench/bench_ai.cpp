@@ -72,9 +72,10 @@ struct MazeWithGhosts {
     std::vector<game::UnitFieldOfView*> views;
 
     MazeWithGhosts(const ViewValues& v, bool drawn) {
-        game::AIOptions::AngleOfView = v.angle;
-        game::AIOptions::RangeOfView = v.range;
-        game::AIOptions::AroundAreaOfView = v.around;
+        game::AIModeSettings& calm = scene.Service<game::AIOptions>().Calm;
+        calm.AngleOfView = v.angle;
+        calm.RangeOfView = v.range;
+        calm.AroundAreaOfView = v.around;
         if (!drawn) scene.SetService(std::make_shared<ScreenOutput>(false));
         BuildMaze();
         std::mt19937 rng(11);
@@ -261,26 +262,26 @@ struct ChaseMaze {
     }
 };
 
-void SetChaseOptions() {
-    game::AIOptions::AngleOfView = 90;
-    game::AIOptions::RangeOfView = 4;
-    game::AIOptions::AroundAreaOfView = 1.2f;
-    game::AIOptions::EnemyPatrolSpeed = 0.8f;
-    game::AIOptions::EnemySearchSpeed = 1.2f;
-    game::AIOptions::EnemyChaseSpeed = 1.6f;
-    game::AIOptions::EnemyEscapeSpeed = 1.5f;
-    game::AIOptions::AttackRange = 0.0f;  // never catches: the chase goes on
-    game::AIOptions::ChaseDuration = 1e6f;
-    game::AIOptions::TimeToCurious = game::AIOptions::TimeToSearch = game::AIOptions::TimeToChase = 1.0f;
-    game::AIOptions::IsPaused = false;
+void SetChaseOptions(Scene& scene) {
+    game::AIOptions& o = scene.Service<game::AIOptions>();
+    o.Calm.AngleOfView = 90;
+    o.Calm.RangeOfView = 4;
+    o.Calm.AroundAreaOfView = 1.2f;
+    o.EnemyPatrolSpeed = 0.8f;
+    o.EnemySearchSpeed = 1.2f;
+    o.EnemyChaseSpeed = 1.6f;
+    o.EnemyEscapeSpeed = 1.5f;
+    o.AttackRange = 0.0f;  // never catches: the chase goes on
+    o.Calm.ChaseDuration = 1e6f;
+    o.Calm.TimeToCurious = o.Calm.TimeToSearch = o.Calm.TimeToChase = 1.0f;
 }
 
 // One frame of 0.02 s (one physics step, then the frame and after-frame hooks) with three
 // ghosts chasing the player from the maze's corners; each repaths to him every step. Ghosts
 // are put back at their corners every 10 s of game time.
 void ThreeGhostsChasing(benchmark::State& state, bool drawn) {
-    SetChaseOptions();
     ChaseMaze m(drawn);
+    SetChaseOptions(m.scene);
     SceneObject& book = m.scene.CreateObject("book");
     book.AddComponent<game::Book>();
     const Vec3 corners[] = {m.grid.at(0, 0), m.grid.at(0, kMazeSize - 1), m.grid.at(kMazeSize - 1, 0)};

@@ -15,7 +15,9 @@
 
 namespace game {
 struct MazeGeneratorProbe {
-    static Grid2D<MazeCellInfo> GenerateMazePaths() { return MazeGenerator::GenerateMazePaths(); }
+    static Grid2D<MazeCellInfo> GenerateMazePaths(int rows, int cols) {
+        return MazeGenerator::GenerateMazePaths(rows, cols);
+    }
 };
 }  // namespace game
 
@@ -28,12 +30,10 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 
 void BM_Carve24x24(benchmark::State& state) {
-    game::MazeOptions::MazeHeight = 24;
-    game::MazeOptions::MazeWidth = 24;
     int seed = 1;
     for (auto _ : state) {
         platform::Random::Seed(seed++);
-        benchmark::DoNotOptimize(game::MazeGeneratorProbe::GenerateMazePaths());
+        benchmark::DoNotOptimize(game::MazeGeneratorProbe::GenerateMazePaths(24, 24));
     }
 }
 BENCHMARK(BM_Carve24x24)->Unit(benchmark::kMicrosecond);

@@ -2,6 +2,7 @@
 
 #include "books/BookCollisionHandler.h"
 #include "effects/IdleRotater.h"
+#include "platform/core/Scene.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Clock.h"
 #include "platform/core/EventLog.h"
@@ -33,10 +34,11 @@ void BookDeactivating::OnCreate() {
 }
 
 void BookDeactivating::OnStart() {
-    _deactivateDuration = BookOptions::DeactivatingDuration;
-    _rotateAcceleration = BookOptions::RotateAcceleration;
-    _animationLengthMult = BookOptions::AnimationLengthMult;
-    _animationSpeed = BookOptions::AnimationSpeed;
+    const BookOptions& options = GetScene().Service<BookOptions>();
+    _deactivateDuration = options.DeactivatingDuration;
+    _rotateAcceleration = options.RotateAcceleration;
+    _animationLengthMult = options.AnimationLengthMult;
+    _animationSpeed = options.AnimationSpeed;
 }
 
 void BookDeactivating::OnDestroy() {

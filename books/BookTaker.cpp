@@ -4,6 +4,7 @@
 
 #include "books/BookCollisionHandler.h"
 #include "books/UIBooksHandler.h"
+#include "platform/core/Scene.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/SceneObject.h"
 #include "settings/PlayerOptions.h"
@@ -49,8 +50,9 @@ void BookTaker::TakeBook(BookCollisionHandler& handler) {
     if (it != items.end()) items.erase(it);
 
     if (_playerMover && _booksCollisionHandlers.empty()) {
-        _playerMover->PlayerMovementSpeed(PlayerOptions::PlayerMovementSpeedWithAllBooks);
-        _playerMover->RotationSpeed(PlayerOptions::PlayerRotationSpeedWithAllBooks);
+        const PlayerOptions& options = GetScene().Service<PlayerOptions>();
+        _playerMover->PlayerMovementSpeed(options.PlayerMovementSpeedWithAllBooks);
+        _playerMover->RotationSpeed(options.PlayerRotationSpeedWithAllBooks);
     }
     if (_booksUI && book) _booksUI->SetBookIcon(book->BookSprite);
 }

@@ -1,11 +1,14 @@
 #include "effects/IdleRotater.h"
 
+#include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
 #include "settings/BookOptions.h"
 
 namespace game {
 
-void IdleRotater::OnStart() { RotationSpeed = BookOptions::BookIdleRotation; }
+void IdleRotater::OnStart() {
+    RotationSpeed = GetScene().Service<BookOptions>().BookIdleRotation;
+}
 
 void IdleRotater::OnPhysicsStep() {
     platform::Transform& t = GetTransform();

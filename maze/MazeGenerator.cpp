@@ -11,12 +11,7 @@
 
 namespace game {
 
-int MazeGenerator::_Zsize() { return MazeOptions::MazeHeight; }
-int MazeGenerator::_Xsize() { return MazeOptions::MazeWidth; }
-int MazeGenerator::_countOfWallsInChunkToDestroy() {
-    return MazeOptions::AdditionalWallsToDestroy;
-}
-int MazeGenerator::_chunkSpawnAreaRadius() { return MazeOptions::RadiusOfSpawnAreaInChunk; }
+const MazeOptions& MazeGenerator::Layout() const { return GetScene().Service<MazeOptions>(); }
 
 void MazeGenerator::DeclareFields(platform::FieldVisitor& v) {
     v("CellSize", CellSize, platform::Range{kMinCellSize, kMaxCellSize});
@@ -32,9 +27,7 @@ void MazeGenerator::OnStart() {
 
 // ---- carving ----------------------------------------------------------------------------
 
-Grid2D<MazeCellInfo> MazeGenerator::InitializeMazeCells() {
-    const int rows = _Zsize();
-    const int cols = _Xsize();
+Grid2D<MazeCellInfo> MazeGenerator::InitializeMazeCells(int rows, int cols) {
     Grid2D<MazeCellInfo> grid(rows, cols);
     for (int z = 0; z < rows; ++z) {
         for (int x = 0; x < cols; ++x) {
@@ -63,10 +56,8 @@ void MazeGenerator::RemoveWall(MazeCellInfo& current, MazeCellInfo& chosen) {
     }
 }
 
-Grid2D<MazeCellInfo> MazeGenerator::GenerateMazePaths() {
-    Grid2D<MazeCellInfo> grid = InitializeMazeCells();
-    const int rows = grid.Rows();
-    const int cols = grid.Cols();
+Grid2D<MazeCellInfo> MazeGenerator::GenerateMazePaths(int rows, int cols) {
+    Grid2D<MazeCellInfo> grid = InitializeMazeCells(rows, cols);
     if (rows == 0 || cols == 0) return grid;
 
     // The stack and candidate list hold grid indices; the candidate order and the single draw
@@ -108,10 +99,10 @@ Grid2D<MazeCellInfo> MazeGenerator::GenerateMazePaths() {
 // ---- building ---------------------------------------------------------------------------
 
 void MazeGenerator::CreateMap() {
-    const int rows = _Zsize();
-    const int cols = _Xsize();
+    const int rows = Layout().MazeHeight;
+    const int cols = Layout().MazeWidth;
     _maze = Grid2D<MazeCell*>(rows, cols, nullptr);
-    _carvedLayout = GenerateMazePaths();
+    _carvedLayout = GenerateMazePaths(rows, cols);
 
     platform::Scene& scene = GetScene();
     platform::Transform* container = _cellsContainer.Get();
@@ -147,7 +138,7 @@ void MazeGenerator::CreateMap() {
     }
 
     _chunks = CreateMazeChunks(_maze);
-    if (_countOfWallsInChunkToDestroy() >= 1) {
+    if (Layout().AdditionalWallsToDestroy >= 1) {
         for (Chunk& chunk : _chunks) DestroyRandomWallsInChunk(chunk);
     }
     OnCreatingMaze.Raise();
@@ -219,7 +210,7 @@ Chunk MazeGenerator::CreateChunk(const Grid2D<MazeCell*>& maze, int firstRow,
     // A radius outside 2 ... min(rows, cols) would read outside the maze (too large) or leave
     // book placement without a neighbour cell in the block (too small), so it is clamped.
     const int largest = std::min(rows, cols);
-    const int radius = std::clamp(_chunkSpawnAreaRadius(), std::min(2, largest), largest);
+    const int radius = std::clamp(Layout().RadiusOfSpawnAreaInChunk, std::min(2, largest), largest);
     chunk.SpawnPositions = Grid2D<platform::Vec3>(radius, radius, platform::Vec3(0.0f));
     const int blockRow = edgeRow < 1 ? 0 : edgeRow - radius + 1;
     const int blockCol = edgeCol < 1 ? 0 : edgeCol - radius + 1;
@@ -247,7 +238,7 @@ void MazeGenerator::DestroyRandomWallsInChunk(Chunk& chunk) {
         addWall(cell->DownWall);
     }
 
-    const int draws = _countOfWallsInChunkToDestroy();
+    const int draws = Layout().AdditionalWallsToDestroy;
     for (int n = 0; n < draws; ++n) {
         const int k = platform::Random::Range(0, static_cast<int>(walls.size()));
         // A chunk without candidates (only in a maze below 4 x 4) keeps its draw order but

@@ -14,6 +14,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Ref.h"
 #include "platform/navigation/NavSurface.h"
+#include "settings/MazeOptions.h"
 
 namespace game {
 
@@ -46,13 +47,12 @@ public:
 private:
     friend struct MazeGeneratorProbe;  // lets tests and benchmarks run the private steps
 
-    static int _Zsize();
-    static int _Xsize();
-    static int _countOfWallsInChunkToDestroy();
-    static int _chunkSpawnAreaRadius();
+    // The scene's layout record (its size, wall thinning and spawn block).
+    const MazeOptions& Layout() const;
 
-    static Grid2D<MazeCellInfo> InitializeMazeCells();
-    static Grid2D<MazeCellInfo> GenerateMazePaths();
+    // A grid of rows x cols cells, carved.
+    static Grid2D<MazeCellInfo> InitializeMazeCells(int rows, int cols);
+    static Grid2D<MazeCellInfo> GenerateMazePaths(int rows, int cols);
     static void RemoveWall(MazeCellInfo& current, MazeCellInfo& chosen);
 
     void CreateMap();

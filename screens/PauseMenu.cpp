@@ -1,10 +1,10 @@
 #include "screens/PauseMenu.h"
 
+#include "platform/core/Scene.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/EventLog.h"
 #include "platform/core/SceneObject.h"
 #include "platform/navigation/NavAgent.h"
-#include "settings/AIOptions.h"
 
 namespace game {
 
@@ -14,9 +14,9 @@ void PauseMenu::DeclareFields(platform::FieldVisitor& v) {
 }
 
 void PauseMenu::OnCreate() {
-    // The flag is process-wide and a reload can come before the last closing completed (the
-    // main-menu button reloads 0.5 s after its click): a new level starts unpaused.
-    AIOptions::IsPaused = false;
+    // A reload keeps the scene's pause state and can come before the last closing completed
+    // (the main-menu button reloads 0.5 s after its click): a new level starts unpaused.
+    GetScene().SetPaused(false);
 }
 
 void PauseMenu::OnStart() {
@@ -65,8 +65,8 @@ platform::Routine PauseMenu::DisappearingPauseMenu() {
 
 void PauseMenu::SetAIPauseTo(bool state) {
     // The record says when the game stopped and started again, not every repeated request.
-    const bool changed = AIOptions::IsPaused != state;
-    AIOptions::IsPaused = state;
+    const bool changed = GetScene().IsPaused() != state;
+    GetScene().SetPaused(state);
     for (std::size_t i = 0; i < _ghostsAgents.size(); ++i) {
         platform::NavAgent* agent = _ghostsAgents[i].Get();
         if (state) {

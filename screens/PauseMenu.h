@@ -1,6 +1,6 @@
 #pragma once
 // Opens and closes the pause menu screen with its animations and pauses the game: at the
-// pause it sets AIOptions::IsPaused and stops every listed ghost agent after recording its
+// pause it sets the scene's pause state and stops every listed ghost agent after recording its
 // speed; the resume restores the recorded speeds and clears the flag once the closing
 // animation has run 0.7 of its length. A level never starts paused: the flag is cleared when
 // the menu is created with its level.

@@ -6,7 +6,6 @@
 #include "platform/core/SceneObject.h"
 #include "screens/PauseMenu.h"
 #include "screens/UIMoveHandler.h"
-#include "settings/AIOptions.h"
 #include "settings/DisplaySettings.h"
 #include "settings/PlayerSettings.h"
 #include "settings/SavePrefs.h"
@@ -123,7 +122,7 @@ void SettingsMenu::ConfirmReset() {
     platform::LogEvent(GetScene(), "progressReset");
     Close();
     // The level number and wallet on screen belong to the old progress.
-    if (AIOptions::IsPaused && _pauseMenu) {
+    if (GetScene().IsPaused() && _pauseMenu) {
         _pauseMenu->DisablePauseMenu();
         StartRoutine(WaitAndReload(UIMoveHandler::kReloadDelaySeconds));
     } else {

@@ -1,7 +1,7 @@
 #pragma once
-// Tuning record of the ghosts, filled by AIOptionsLoader when a level scene is created.
-// Every field is process-wide and starts at zero / false; IsPaused is the run-time pause flag
-// and is set by the pause screen only.
+// Tuning record of the ghosts, filled by AIOptionsLoader when a level scene is created and held
+// by the scene (scene.Service<AIOptions>()): a reload keeps it, so a level whose data leaves the
+// loader out plays with the previous level's values. Every field starts at zero / false.
 
 namespace game {
 
@@ -11,45 +11,40 @@ enum class PatrolAreaMode : int {
     Book = 1,
 };
 
+// What a ghost sees and how fast its stages change, in one mode: calm until its book is
+// destroyed, escaping afterwards. The ghost's brain, view and scent area each refer to the set
+// of the mode they are in.
+struct AIModeSettings {
+    float AngleOfView = 0;       // degrees, opening of the front sector
+    float RangeOfView = 0;       // reach of the front sector
+    float AroundAreaOfView = 0;  // reach of the rear sector and radius of the scent sphere
+    // Stage timers, seconds: time in sight before each stage rises, then calming-down times.
+    float TimeToCurious = 0;
+    float TimeToSearch = 0;
+    float TimeToChase = 0;
+    float CuriousDuration = 0;
+    float SearchDuration = 0;
+    float SenseDuration = 0;  // calming of the search stage while the player is only sensed
+    float ChaseDuration = 0;
+    bool DisableLookingAround = false;
+    float LookAroundAngle = 0;     // degrees to each side
+    float LookAroundSpeed = 0;     // turning rate factor, per second
+    float LookAroundDuration = 0;  // seconds
+};
+
 struct AIOptions {
-    static inline float EnemyPatrolSpeed = 0;
-    static inline float EnemySearchSpeed = 0;
-    static inline float EnemyChaseSpeed = 0;
-    static inline float EnemyEscapeSpeed = 0;
-    static inline PatrolAreaMode EnemyAreaToPatrol = PatrolAreaMode::Chunk;
-    static inline int BookPatrolRadius = 0;
-    static inline int SearchRadiusArea = 0;
-    static inline float AttackRange = 0;
-    static inline float AngleOfView = 0;
-    static inline float RangeOfView = 0;
-    static inline float AroundAreaOfView = 0;
-    static inline float AngleOfViewEscape = 0;
-    static inline float RangeOfViewEscape = 0;
-    static inline float AroundAreaOfViewEscape = 0;
-    static inline float TimeToCurious = 0;
-    static inline float TimeToSearch = 0;
-    static inline float TimeToChase = 0;
-    static inline float CuriousDuration = 0;
-    static inline float SearchDuration = 0;
-    static inline float SenseDuration = 0;
-    static inline float ChaseDuration = 0;
-    static inline bool DisableLookingAround = false;
-    static inline float LookAroundAngle = 0;
-    static inline float LookAroundSpeed = 0;
-    static inline float LookAroundDuration = 0;
-    static inline float TimeToCuriousEscape = 0;
-    static inline float TimeToSearchEscape = 0;
-    static inline float TimeToChaseEscape = 0;
-    static inline float CuriousDurationEscape = 0;
-    static inline float SearchDurationEscape = 0;
-    static inline float SenseDurationEscape = 0;
-    static inline float ChaseDurationEscape = 0;
-    static inline bool DisableLookingAroundEscape = false;
-    static inline float LookAroundAngleEscape = 0;
-    static inline float LookAroundSpeedEscape = 0;
-    static inline float LookAroundDurationEscape = 0;
-    static inline bool RunawayTillCalm = false;
-    static inline bool IsPaused = false;
+    float EnemyPatrolSpeed = 0;
+    float EnemySearchSpeed = 0;
+    float EnemyChaseSpeed = 0;
+    float EnemyEscapeSpeed = 0;
+    PatrolAreaMode EnemyAreaToPatrol = PatrolAreaMode::Chunk;
+    int BookPatrolRadius = 0;  // grid cells
+    int SearchRadiusArea = 0;  // grid cells
+    float AttackRange = 0;     // world units
+    AIModeSettings Calm;
+    AIModeSettings Escape;
+    // An escaping ghost already running away keeps running in the curious and search stages.
+    bool RunawayTillCalm = false;
 };
 
 }  // namespace game

@@ -1,27 +1,14 @@
 #pragma once
-// Copies the level's book tuning from the scene data into BookOptions in its creation hook.
+// The books' tuning loader (see OptionsLoader).
 
-#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
 #include "settings/BookOptions.h"
+#include "settings/OptionsLoader.h"
 
 namespace game {
 
-class BookOptionsLoader : public platform::Component {
-public:
-    void DeclareFields(platform::FieldVisitor& v) override;
-    void OnCreate() override;
+void DeclareOptionFields(platform::FieldVisitor& v, BookOptions& o);
 
-    // True once any BookOptionsLoader has filled the record in this process.
-    static bool HasLoaded() { return _loadedOnce; }
-
-private:
-    static inline bool _loadedOnce = false;
-
-    float _bookIdleRotation = 0;
-    float _deactivatingDuration = 0;
-    float _rotateAcceleration = 0;
-    float _animationSpeed = 0;
-    float _animLengthMult = 0;
-};
+using BookOptionsLoader = OptionsLoader<BookOptions>;
 
 }  // namespace game

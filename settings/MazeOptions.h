@@ -1,17 +1,18 @@
 #pragma once
-// Layout record of the level, filled by MazeOptionsLoader when a level scene is created.
+// Layout record of the level, filled by MazeOptionsLoader when a level scene is created and held
+// by the scene (scene.Service<MazeOptions>()), kept across a reload.
 // Rows run along world z (first grid index), columns along world x (second index).
 
 namespace game {
 
 struct MazeOptions {
-    static inline int MazeHeight = 0;
-    static inline int MazeWidth = 0;
-    static inline int AdditionalWallsToDestroy = 0;
-    static inline int RadiusOfSpawnAreaInChunk = 0;
-    static inline int MinCoinsInPack = 0;
+    int MazeHeight = 0;
+    int MazeWidth = 0;
+    int AdditionalWallsToDestroy = 0;
+    int RadiusOfSpawnAreaInChunk = 0;
+    int MinCoinsInPack = 0;
     // Inclusive upper bound of a coin pack's size.
-    static inline int MaxCoinsInPack = 0;
+    int MaxCoinsInPack = 0;
 };
 
 }  // namespace game

@@ -1,23 +1,24 @@
 #pragma once
-// Copies the level's layout settings into MazeOptions in its creation hook, then hands the seed
-// setting to SavePrefs, which fixes the level number and seeds the random generator before any
-// start hook runs.
+// The level layout's loader (see OptionsLoader). Besides the record it carries the seed
+// setting, which it hands to SavePrefs once the record is in the scene: that fixes the level
+// number and seeds the random generator before any start hook runs.
 
 #include <string>
 #include <vector>
 
-#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
 #include "settings/MazeOptions.h"
+#include "settings/OptionsLoader.h"
 
 namespace game {
 
-class MazeOptionsLoader : public platform::Component {
+void DeclareOptionFields(platform::FieldVisitor& v, MazeOptions& o);
+
+class MazeOptionsLoader : public OptionsLoader<MazeOptions> {
 public:
     void DeclareFields(platform::FieldVisitor& v) override;
     void OnCreate() override;
 
-    // True once any MazeOptionsLoader has filled the record in this process.
-    static bool HasLoaded() { return _loadedOnce; }
     // The scene's seed setting (0 plays the stored level, see SavePrefs::SetLevelSeed).
     int SeedSetting() const { return _seedNumber; }
 
@@ -33,14 +34,6 @@ public:
     std::vector<Problem> CrossFieldProblems() const;
 
 private:
-    static inline bool _loadedOnce = false;
-
-    int _mazeHeight = 0;
-    int _mazeWidth = 0;
-    int _additionalWallsToDestroy = 0;
-    int _radiusOfSpawnArea = 0;
-    int _minCoinsInPack = 0;
-    int _maxCoinsInPack = 0;
     int _seedNumber = 0;
 };
 

@@ -1,13 +1,14 @@
 #pragma once
-// Tuning record of the player, filled by PlayerOptionsLoader when a level scene is created.
+// Tuning record of the player, filled by PlayerOptionsLoader when a level scene is created and
+// held by the scene (scene.Service<PlayerOptions>()), kept across a reload.
 
 namespace game {
 
 struct PlayerOptions {
-    static inline float PlayerMovementSpeed = 0;
-    static inline float PlayerMovementSpeedWithAllBooks = 0;
-    static inline float PlayerRotationSpeed = 0;
-    static inline float PlayerRotationSpeedWithAllBooks = 0;
+    float PlayerMovementSpeed = 0;
+    float PlayerMovementSpeedWithAllBooks = 0;
+    float PlayerRotationSpeed = 0;
+    float PlayerRotationSpeedWithAllBooks = 0;
 };
 
 }  // namespace game

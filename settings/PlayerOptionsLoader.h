@@ -1,26 +1,14 @@
 #pragma once
-// Copies the level's player tuning from the scene data into PlayerOptions in its creation hook.
+// The player's tuning loader (see OptionsLoader).
 
-#include "platform/core/Component.h"
+#include "platform/core/Fields.h"
+#include "settings/OptionsLoader.h"
 #include "settings/PlayerOptions.h"
 
 namespace game {
 
-class PlayerOptionsLoader : public platform::Component {
-public:
-    void DeclareFields(platform::FieldVisitor& v) override;
-    void OnCreate() override;
+void DeclareOptionFields(platform::FieldVisitor& v, PlayerOptions& o);
 
-    // True once any PlayerOptionsLoader has filled the record in this process.
-    static bool HasLoaded() { return _loadedOnce; }
-
-private:
-    static inline bool _loadedOnce = false;
-
-    float _playerMovementSpeed = 0;
-    float _playerRotationSpeed = 0;
-    float _playerMovementSpeedWithAllBooks = 0;
-    float _playerRotationSpeedWithAllBooks = 0;
-};
+using PlayerOptionsLoader = OptionsLoader<PlayerOptions>;
 
 }  // namespace game

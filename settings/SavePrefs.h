@@ -1,6 +1,12 @@
 #pragma once
 // The player's progress between runs (level reached, coin wallet) and the level seed.
 // The level number seeds the game's one random generator, so a level plays the same each time.
+//
+// Process-wide on purpose, the one such state of the game besides the loaders' "loaded once"
+// marks (OptionsLoader::HasLoaded): the level being played, a chosen replay and the kind of
+// launch belong to the run, not to a scene. A victory advances SeedNumber just before the
+// reload, and the next scene's maze loader reads it back through SetLevelSeed; the tuning
+// records and the pause state are the scene's own.
 
 #include <string>
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "platform/core/Scene.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/store/Prefs.h"
-#include "settings/AIOptions.h"
 #include "settings/DisplaySettings.h"
 #include "settings/PlayerSettings.h"
 #include "settings/SavePrefs.h"
@@ -45,8 +45,8 @@ void AddSettingsReport(platform::ComponentRegistry& registry) {
         StoredInt(out["PlayerCoins"], SavePrefs::CoinsPrefsName());
         return true;
     });
-    registry.AddReportSection("paused", [](const Scene&, ReportNode out) {
-        out = AIOptions::IsPaused;
+    registry.AddReportSection("paused", [](const Scene& scene, ReportNode out) {
+        out = scene.IsPaused();
         return true;
     });
     registry.AddReportSection("settings", [](const Scene&, ReportNode out) {

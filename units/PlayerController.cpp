@@ -7,7 +7,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Pointer.h"
-#include "settings/AIOptions.h"
 #include "settings/PlayerOptions.h"
 #include "units/MoveAndAnimSpeedRatio.h"
 
@@ -23,8 +22,9 @@ void PlayerController::DeclareFields(platform::FieldVisitor& v) {
 }
 
 void PlayerController::OnStart() {
-    _playerMoveSpeed = PlayerOptions::PlayerMovementSpeed;
-    _rotationSpeed = PlayerOptions::PlayerRotationSpeed;
+    const PlayerOptions& options = GetScene().Service<PlayerOptions>();
+    _playerMoveSpeed = options.PlayerMovementSpeed;
+    _rotationSpeed = options.PlayerRotationSpeed;
     _playerAnimator = GetComponent<platform::Animator>();
     _speedRatio = GetComponent<MoveAndAnimSpeedRatio>();
 }
@@ -34,14 +34,14 @@ void PlayerController::OnFrame() {
     // gone by the next poll, leaving the drag measured from an older press point.
     const platform::Pointer& pointer = GetScene().Service<platform::Pointer>();
     if (pointer.WentDown() && !pointer.Claimed() && _lastStepFrame != Time().FrameCount() &&
-        !AIOptions::IsPaused) {
+        !GetScene().IsPaused()) {
         _pressPending = true;
         _pendingPressPosition = pointer.Position();
     }
 }
 
 void PlayerController::OnPhysicsStep() {
-    if (AIOptions::IsPaused) {
+    if (GetScene().IsPaused()) {
         _pressPending = false;
         return;
     }

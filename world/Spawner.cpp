@@ -211,8 +211,9 @@ void Spawner::SpawnCoins() {
     if (!_mazeGenerator || !_coinTemplate) return;
     platform::PhysicsWorld& physics = GetScene().Service<platform::PhysicsWorld>();
     std::vector<platform::Collider*> hits;
-    const int minSize = MazeOptions::MinCoinsInPack;
-    const int maxSize = MazeOptions::MaxCoinsInPack;
+    const MazeOptions& layout = GetScene().Service<MazeOptions>();
+    const int minSize = layout.MinCoinsInPack;
+    const int maxSize = layout.MaxCoinsInPack;
     std::vector<Chunk>& chunks = _mazeGenerator->Chunks();
     for (std::size_t i = 1; i < chunks.size(); ++i) {
         Chunk& chunk = chunks[i];

@@ -166,6 +166,11 @@ public:
     void RequestQuit() { _quitRequested = true; }
     bool QuitRequested() const { return _quitRequested; }
 
+    // The game's pause: set by the pause screen, read by the game's step hooks, which hold still
+    // while it is set. The frame goes on (routines, drawing); a reload keeps it.
+    bool IsPaused() const { return _paused; }
+    void SetPaused(bool paused) { _paused = paused; }
+
     // Engine-internal ---------------------------------------------------------------------
     void NotifyStructureChanged() {
         _orderDirty = true;
@@ -227,6 +232,7 @@ private:
     bool _inFrame = false;
     bool _reloadRequested = false;
     bool _quitRequested = false;
+    bool _paused = false;
     bool _hasDestroyed = false;
     int _loadCount = 0;
     Clock _clock;

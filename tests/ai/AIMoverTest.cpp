@@ -75,11 +75,11 @@ struct LeanScene {
     GhostScene s;
     testing_support::Ghost g;
     explicit LeanScene(bool withBody = true) {
-        game::AIOptions::EnemyPatrolSpeed = 0.0f;
+        s.scene.Service<game::AIOptions>().EnemyPatrolSpeed = 0.0f;
         g = s.AddGhost("ghost", Vec3(1, 0, 1), withBody);
         g.ai->SetEnabled(false);  // the lean alone: no stage machine giving its own orders
         s.Run();
-        game::AIOptions::EnemyPatrolSpeed = 0.5f;
+        s.scene.Service<game::AIOptions>().EnemyPatrolSpeed = 0.5f;
     }
     void Travel() { g.mover->MoveToDestination(Vec3(6, 0, 6)); }
     void Frames(int n) {

@@ -29,31 +29,32 @@ struct BrainOptions {
 };
 
 // Timers of the tests (seconds): each distinct, so a wrong timer shows.
-inline void SetBrainTimers() {
-    using game::AIOptions;
-    AIOptions::TimeToCurious = 1.0f;
-    AIOptions::TimeToSearch = 1.0f;
-    AIOptions::TimeToChase = 1.0f;
-    AIOptions::CuriousDuration = 1.0f;
-    AIOptions::SearchDuration = 2.0f;
-    AIOptions::SenseDuration = 3.0f;
-    AIOptions::ChaseDuration = 4.0f;
-    AIOptions::TimeToCuriousEscape = 9.0f;
-    AIOptions::TimeToSearchEscape = 3.0f;
-    AIOptions::TimeToChaseEscape = 9.0f;
-    AIOptions::CuriousDurationEscape = 9.0f;
-    AIOptions::SearchDurationEscape = 9.0f;
-    AIOptions::SenseDurationEscape = 9.0f;
-    AIOptions::ChaseDurationEscape = 9.0f;
-    AIOptions::DisableLookingAround = true;
-    AIOptions::DisableLookingAroundEscape = true;
-    AIOptions::LookAroundAngle = 45.0f;
-    AIOptions::LookAroundSpeed = 2.0f;
-    AIOptions::LookAroundDuration = 1.0f;
-    AIOptions::SearchRadiusArea = 2;
-    AIOptions::EnemyAreaToPatrol = static_cast<game::PatrolAreaMode>(99);  // no patrol area
-    AIOptions::RunawayTillCalm = false;
-    AIOptions::IsPaused = false;
+inline void SetBrainTimers(platform::Scene& scene) {
+    game::AIOptions& o = scene.Service<game::AIOptions>();
+    game::AIModeSettings& calm = o.Calm;
+    calm.TimeToCurious = 1.0f;
+    calm.TimeToSearch = 1.0f;
+    calm.TimeToChase = 1.0f;
+    calm.CuriousDuration = 1.0f;
+    calm.SearchDuration = 2.0f;
+    calm.SenseDuration = 3.0f;
+    calm.ChaseDuration = 4.0f;
+    calm.DisableLookingAround = true;
+    calm.LookAroundAngle = 45.0f;
+    calm.LookAroundSpeed = 2.0f;
+    calm.LookAroundDuration = 1.0f;
+    game::AIModeSettings& escape = o.Escape;
+    escape.TimeToCurious = 9.0f;
+    escape.TimeToSearch = 3.0f;
+    escape.TimeToChase = 9.0f;
+    escape.CuriousDuration = 9.0f;
+    escape.SearchDuration = 9.0f;
+    escape.SenseDuration = 9.0f;
+    escape.ChaseDuration = 9.0f;
+    escape.DisableLookingAround = true;
+    o.SearchRadiusArea = 2;
+    o.EnemyAreaToPatrol = static_cast<game::PatrolAreaMode>(99);  // no patrol area
+    o.RunawayTillCalm = false;
 }
 
 struct BrainScene {
@@ -69,7 +70,7 @@ struct BrainScene {
     game::UnitInfo* player = nullptr;
 
     explicit BrainScene(const BrainOptions& o = {}, bool setTimers = true) : s(o.floorObstacles) {
-        if (setTimers) SetBrainTimers();
+        if (setTimers) SetBrainTimers(s.scene);
         platform::SceneObject& holder = s.scene.CreateObject("symbols");
         auto symbol = [&](const char* name) {
             return &s.scene.CreateObject(name, &holder.GetTransform());
@@ -116,6 +117,8 @@ struct BrainScene {
     void Run() { s.Run(); }
     game::EnemyAI& ai() { return *g.ai; }
     game::EnemyAIProbe probe() { return game::EnemyAIProbe{*g.ai}; }
+    // The scene's ghost tuning, which the ghost reads from its start hook on.
+    game::AIOptions& options() { return s.scene.Service<game::AIOptions>(); }
     game::AIStates State() const { return g.ai->CurrentState; }
     platform::Transform& PlayerTransform() { return player->GetTransform(); }
 

@@ -1,17 +1,21 @@
 #pragma once
 // Reads and drives a ghost's private record in tests.
 #include "ai/EnemyAI.h"
+#include "platform/core/Scene.h"
 
 namespace game {
 
 struct EnemyAIProbe {
     EnemyAI& ai;
-    float TimeToCurious() const { return ai._timeToCurious; }
-    float ChaseDuration() const { return ai._chaseDuration; }
-    float LookAroundAngle() const { return ai._lookAroundAngle; }
-    bool DisableLookingAround() const { return ai._disableLookingAround; }
-    int SearchRadius() const { return ai._searchRadiusArea; }
-    PatrolAreaMode Mode() const { return ai._patrolAreaMode; }
+    // The tuning set the ghost refers to (calm or escape), and the record holding it.
+    const AIModeSettings& ModeSettings() const { return *ai._mode; }
+    const AIOptions& Options() const { return *ai._options; }
+    float TimeToCurious() const { return ai._mode->TimeToCurious; }
+    float ChaseDuration() const { return ai._mode->ChaseDuration; }
+    float LookAroundAngle() const { return ai._mode->LookAroundAngle; }
+    bool DisableLookingAround() const { return ai._mode->DisableLookingAround; }
+    int SearchRadius() const { return ai._options->SearchRadiusArea; }
+    PatrolAreaMode Mode() const { return ai._options->EnemyAreaToPatrol; }
     bool& RunningAway() { return ai._isRunningAway; }
     bool& SuspiciousFlag() { return ai._seesSomethingSuspicious; }
     bool& Sensing() { return ai._isSensing; }
@@ -19,8 +23,14 @@ struct EnemyAIProbe {
     bool& ReadyToLookAround() { return ai._readyToLookAround; }
     int& CurrentWaitingFrames() { return ai._currentWaitingFrames; }
     int& WaitingFramesCount() { return ai._waitingFramesCount; }
-    bool& DisableLooking() { return ai._disableLookingAround; }
-    float& LookAroundDuration() { return ai._lookAroundDuration; }
+    // Changes the set of the ghost's mode in the scene's record (every ghost of the scene in
+    // that mode sees the change).
+    AIModeSettings& CurrentSet() {
+        AIOptions& o = ai.GetScene().Service<AIOptions>();
+        return ai._mode == &o.Escape ? o.Escape : o.Calm;
+    }
+    bool& DisableLooking() { return CurrentSet().DisableLookingAround; }
+    float& LookAroundDuration() { return CurrentSet().LookAroundDuration; }
     platform::Ref<platform::Transform>& Player() { return ai._player; }
     platform::RoutineHandle& LookAround() { return ai._lookAround; }
     platform::RoutineHandle& RotateTo() { return ai._rotateTo; }

@@ -29,7 +29,7 @@ TEST(EnemyAIStages, InViewTheStageRisesOneStepPerTimerFromTheSightingAndEndsInCh
     for (bool withBook : {true, false}) {
         SCOPED_TRACE(withBook ? "aggressive" : "escape");
         BrainScene b(Mode(withBook));
-        game::AIOptions::EnemyChaseSpeed = 0.0f;  // the chase itself is another test's
+        b.options().EnemyChaseSpeed = 0.0f;  // the chase itself is another test's
         b.Run();
         EXPECT_EQ(b.State(), AIStates::idle);
         b.See(true);
@@ -97,8 +97,8 @@ TEST(EnemyAIStages, LosingThePlayerLowersTheStageOnTheTimersOfTheStageReached) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         BrainScene b;
-        game::AIOptions::EnemyChaseSpeed = 0.0f;
-        game::AIOptions::EnemySearchSpeed = 0.0f;
+        b.options().EnemyChaseSpeed = 0.0f;
+        b.options().EnemySearchSpeed = 0.0f;
         b.Run();
         b.ai().CurrentState = c.from;
         b.probe().SuspiciousFlag() = true;
@@ -162,7 +162,7 @@ TEST(EnemyAIStages, PauseAndResumeRestartTheRunningTimerRoutine) {
             b.Steps(1);
         }
         b.Seconds(0.5f);
-        game::AIOptions::IsPaused = true;
+        b.s.scene.SetPaused(true);
         b.Steps(1);
         EXPECT_FALSE(b.probe().Escalation());
         EXPECT_FALSE(b.probe().Calming());
@@ -170,7 +170,7 @@ TEST(EnemyAIStages, PauseAndResumeRestartTheRunningTimerRoutine) {
         EXPECT_FALSE(b.probe().RotateTo());
         b.Seconds(3.0f);
         EXPECT_EQ(b.State(), AIStates::curious) << "nothing moves while paused";
-        game::AIOptions::IsPaused = false;
+        b.s.scene.SetPaused(false);
         // Escalation: a full 1 s to search again; calming: a full 2 s to idle again.
         const float full = inView ? 1.0f : 2.0f;
         b.Seconds(full - 0.1f);
@@ -368,7 +368,7 @@ TEST(EnemyAIStages, AChasingGhostCatchesThePlayerInRangeAndStops) {
 
 TEST(EnemyAIStages, ASightingWhileCalmingInChaseWaitsForSearchThenEscalatesFromThere) {
     BrainScene b;
-    game::AIOptions::EnemyChaseSpeed = 0.0f;
+    b.options().EnemyChaseSpeed = 0.0f;
     b.Run();
     b.ai().CurrentState = AIStates::chase;
     b.probe().SuspiciousFlag() = true;
@@ -415,7 +415,7 @@ TEST(EnemyAIStages, AnEscapingGhostKeepsRunningUntilCalmOnlyWithRunawayTillCalm)
     for (bool tillCalm : {true, false}) {
         SCOPED_TRACE(tillCalm ? "runaway till calm" : "not");
         BrainScene b(Mode(false));
-        game::AIOptions::RunawayTillCalm = tillCalm;
+        b.options().RunawayTillCalm = tillCalm;
         b.Run();
         b.ai().CurrentState = AIStates::search;
         b.probe().RunningAway() = true;

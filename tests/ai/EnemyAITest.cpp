@@ -14,17 +14,18 @@ platform::Routine Forever() {
 }
 
 TEST(EnemyAI, StartTakesTheGhostsComponentsAndThePlainTuningThenIdles) {
-    game::AIOptions::TimeToCurious = 0.7f;
-    game::AIOptions::TimeToCuriousEscape = 9.0f;
-    game::AIOptions::ChaseDuration = 3.0f;
-    game::AIOptions::ChaseDurationEscape = 9.0f;
-    game::AIOptions::LookAroundAngle = 40.0f;
-    game::AIOptions::LookAroundAngleEscape = 9.0f;
-    game::AIOptions::DisableLookingAround = false;
-    game::AIOptions::DisableLookingAroundEscape = true;
-    game::AIOptions::SearchRadiusArea = 3;
-    game::AIOptions::EnemyAreaToPatrol = game::PatrolAreaMode::Book;
     testing_support::GhostScene s;
+    game::AIOptions& options = s.scene.Service<game::AIOptions>();
+    options.Calm.TimeToCurious = 0.7f;
+    options.Escape.TimeToCurious = 9.0f;
+    options.Calm.ChaseDuration = 3.0f;
+    options.Escape.ChaseDuration = 9.0f;
+    options.Calm.LookAroundAngle = 40.0f;
+    options.Escape.LookAroundAngle = 9.0f;
+    options.Calm.DisableLookingAround = false;
+    options.Escape.DisableLookingAround = true;
+    options.SearchRadiusArea = 3;
+    options.EnemyAreaToPatrol = game::PatrolAreaMode::Book;
     auto g = s.AddGhost("ghost", Vec3(1, 0, 1));
     EXPECT_EQ(g.ai->CurrentState, game::AIStates::None) << "before start";
     s.Run();
@@ -34,6 +35,7 @@ TEST(EnemyAI, StartTakesTheGhostsComponentsAndThePlainTuningThenIdles) {
     EXPECT_EQ(g.ai->PathMover(), g.mover);
     EXPECT_EQ(g.ai->Attacker(), g.attack);
     EXPECT_EQ(g.ai->SelfInfo(), g.unit);
+    EXPECT_EQ(&probe.ModeSettings(), &options.Calm) << "the calm set of the scene's record";
     EXPECT_EQ(probe.TimeToCurious(), 0.7f);
     EXPECT_EQ(probe.ChaseDuration(), 3.0f);
     EXPECT_EQ(probe.LookAroundAngle(), 40.0f);

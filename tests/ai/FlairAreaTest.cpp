@@ -24,8 +24,9 @@ struct FlairScene {
     std::vector<platform::Transform*> sensed;
 
     FlairScene() {
-        game::AIOptions::AroundAreaOfView = 2.0f;
-        game::AIOptions::AroundAreaOfViewEscape = 4.0f;
+        game::AIOptions& options = scene.Service<game::AIOptions>();
+        options.Calm.AroundAreaOfView = 2.0f;
+        options.Escape.AroundAreaOfView = 4.0f;
         book = &scene.CreateObject("Book").AddComponent<game::BookDeactivating>();
         SceneObject& ghost = scene.CreateObject("Ghost");
         SceneObject& f = scene.CreateObject("Flair", &ghost.GetTransform());

@@ -44,11 +44,12 @@ struct GhostScene {
 
     // A floor of [0, 8] x [0, 8]; `obstacles` stand on it.
     explicit GhostScene(const std::vector<platform::NavObstacleBox>& obstacles = {}) {
-        game::AIOptions::EnemyPatrolSpeed = 0.5f;
-        game::AIOptions::EnemySearchSpeed = 1.0f;
-        game::AIOptions::EnemyChaseSpeed = 2.0f;
-        game::AIOptions::EnemyEscapeSpeed = 3.0f;
-        game::AIOptions::AttackRange = 1.0f;
+        game::AIOptions& options = scene.Service<game::AIOptions>();
+        options.EnemyPatrolSpeed = 0.5f;
+        options.EnemySearchSpeed = 1.0f;
+        options.EnemyChaseSpeed = 2.0f;
+        options.EnemyEscapeSpeed = 3.0f;
+        options.AttackRange = 1.0f;
         scene.SetService(std::make_shared<platform::EventLog>(scene));
         platform::NavBakeSettings settings;
         settings.boundsMin = platform::Vec3(0.0f);

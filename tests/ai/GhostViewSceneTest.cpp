@@ -27,10 +27,6 @@
 namespace {
 
 TEST(GhostViewScene, TheFixtureLoadsAndItsPiecesWorkTogether) {
-    game::AIOptions::AngleOfView = 90.0f;
-    game::AIOptions::RangeOfView = 4.0f;
-    game::AIOptions::AroundAreaOfView = 1.2f;
-    game::AIOptions::AroundAreaOfViewEscape = 1.5f;
     platform::ComponentRegistry registry;
     platform::RegisterRenderAssets(registry);
     registry.Register<platform::BoxCollider>("BoxCollider");
@@ -43,6 +39,11 @@ TEST(GhostViewScene, TheFixtureLoadsAndItsPiecesWorkTogether) {
     game::RegisterEffects(registry);
 
     platform::Scene scene;
+    game::AIOptions& options = scene.Service<game::AIOptions>();
+    options.Calm.AngleOfView = 90.0f;
+    options.Calm.RangeOfView = 4.0f;
+    options.Calm.AroundAreaOfView = 1.2f;
+    options.Escape.AroundAreaOfView = 1.5f;
     platform::Faults faults;
     ASSERT_TRUE(platform::SceneLoader(registry).LoadFile(HS_SOURCE_DIR "/tests/ai/ghost-view.json",
                                                          scene, {}, faults))

@@ -140,10 +140,11 @@ TEST(UnitFieldOfView, OtherUnitsAreNotThePlayerAndTheLastSightingIsKept) {
 }
 
 TEST(UnitFieldOfView, TheEscapeValuesTakeEffectAtTheNextPassWhenTheBookVanishes) {
-    game::AIOptions::AngleOfViewEscape = 180.0f;
-    game::AIOptions::RangeOfViewEscape = 8.0f;
-    game::AIOptions::AroundAreaOfViewEscape = 4.0f;
     ViewScene v;
+    game::AIModeSettings& escape = v.scene.Service<game::AIOptions>().Escape;
+    escape.AngleOfView = 180.0f;
+    escape.RangeOfView = 8.0f;
+    escape.AroundAreaOfView = 4.0f;
     platform::SceneObject& player = v.AddPlayer({0, 0.4f, -3.0f});  // behind, beyond 2
     v.Frame();
     EXPECT_FALSE(v.fow->SeesPlayer());

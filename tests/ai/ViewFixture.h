@@ -61,9 +61,10 @@ struct ViewScene {
 
     explicit ViewScene(const ViewValues& v = {}, platform::Vec3 ghostAt = {0.0f, 0.4f, 0.0f},
                        float ghostYaw = 0.0f) {
-        game::AIOptions::AngleOfView = v.angle;
-        game::AIOptions::RangeOfView = v.range;
-        game::AIOptions::AroundAreaOfView = v.around;
+        game::AIModeSettings& calmView = scene.Service<game::AIOptions>().Calm;
+        calmView.AngleOfView = v.angle;
+        calmView.RangeOfView = v.range;
+        calmView.AroundAreaOfView = v.around;
 
         platform::SceneObject& b = scene.CreateObject("Book");
         book = &b.AddComponent<game::BookDeactivating>();

@@ -52,11 +52,12 @@ struct CreationListener : platform::Component {
 class BookPickUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::PlayerOptions::PlayerMovementSpeed = 1.0f;
-        game::PlayerOptions::PlayerRotationSpeed = 12.0f;
-        game::PlayerOptions::PlayerMovementSpeedWithAllBooks = 1.4f;
-        game::PlayerOptions::PlayerRotationSpeedWithAllBooks = 16.0f;
-        game::AIOptions::EnemyPatrolSpeed = 1.0f;
+        game::PlayerOptions& speeds = scene.Service<game::PlayerOptions>();
+        speeds.PlayerMovementSpeed = 1.0f;
+        speeds.PlayerRotationSpeed = 12.0f;
+        speeds.PlayerMovementSpeedWithAllBooks = 1.4f;
+        speeds.PlayerRotationSpeedWithAllBooks = 16.0f;
+        scene.Service<game::AIOptions>().EnemyPatrolSpeed = 1.0f;
         scene.SetService(std::make_shared<platform::EventLog>(scene));
     }
 

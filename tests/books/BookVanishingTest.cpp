@@ -65,11 +65,12 @@ struct BookFixture {
     platform::ParticleEffect* explosion = nullptr;
 
     explicit BookFixture(float duration) {
-        game::BookOptions::BookIdleRotation = 1.0f;
-        game::BookOptions::DeactivatingDuration = duration;
-        game::BookOptions::RotateAcceleration = 2.0f;
-        game::BookOptions::AnimationLengthMult = 2.0f;
-        game::BookOptions::AnimationSpeed = 1.5f;
+        game::BookOptions& options = scene.Service<game::BookOptions>();
+        options.BookIdleRotation = 1.0f;
+        options.DeactivatingDuration = duration;
+        options.RotateAcceleration = 2.0f;
+        options.AnimationLengthMult = 2.0f;
+        options.AnimationSpeed = 1.5f;
         scene.SetService(std::make_shared<platform::EventLog>(scene));
 
         // Built inactive so every field is set before the creation hooks run.

@@ -73,7 +73,8 @@ TEST(ShippedBooks, EachBookVanishesOnTimeInItsBurstAndItsMarkerTurnsToItsGhost) 
         auto* model = scene.FindById(bookId + "Model");
         const platform::AnimatorController& controller = *model->GetComponent<platform::Animator>()->controller.Get();
         const float closing = controller.states[static_cast<std::size_t>(controller.FindState("Close"))].length;
-        const float expected = closing * game::BookOptions::AnimationLengthMult + game::BookOptions::DeactivatingDuration;
+        const game::BookOptions& options = scene.Service<game::BookOptions>();
+        const float expected = closing * options.AnimationLengthMult + options.DeactivatingDuration;
         auto* swirl = scene.FindById(bookId + "Swirl")->GetComponent<platform::ParticleEffect>();
         auto* burst = scene.FindById(bookId + "Burst")->GetComponent<platform::ParticleEffect>();
 

@@ -38,7 +38,6 @@ struct ShippedLevel {
 
     ShippedLevel() {
         platform::Prefs::ClearMemory();
-        game::AIOptions::IsPaused = false;
         game::RegisterGame(registry);
         scene.SetService(std::make_shared<platform::EventLog>(scene));
         scene.Service<platform::Pointer>().SetScreenSize(540, 960);
@@ -49,10 +48,7 @@ struct ShippedLevel {
         platform::Faults faults;
         EXPECT_TRUE(loader.LoadText(text.str(), "level.json", scene, {}, faults)) << faults.Format();
     }
-    ~ShippedLevel() {
-        platform::Prefs::ClearMemory();
-        game::AIOptions::IsPaused = false;
-    }
+    ~ShippedLevel() { platform::Prefs::ClearMemory(); }
 
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) scene.Frame(kFrame);
@@ -127,18 +123,18 @@ TEST(ShippedControls, TheBackKeyPausesAndResumesPlayAndDoesNothingOnTheMainMenu)
     level.Back();
     level.Run(0.3f);
     EXPECT_EQ(level.Screen(), "main");
-    EXPECT_FALSE(game::AIOptions::IsPaused);
+    EXPECT_FALSE(level.scene.IsPaused());
 
     level.Tap(kSubstrate);
     level.Run(0.5f);
     level.Back();
     EXPECT_EQ(level.Screen(), "paused");
-    EXPECT_TRUE(game::AIOptions::IsPaused);
+    EXPECT_TRUE(level.scene.IsPaused());
     level.Run(0.5f);
     level.Back();
     level.Run(1.0f);
     EXPECT_EQ(level.Screen(), "play");
-    EXPECT_FALSE(game::AIOptions::IsPaused);
+    EXPECT_FALSE(level.scene.IsPaused());
 }
 
 }  // namespace

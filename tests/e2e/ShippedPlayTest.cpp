@@ -66,7 +66,7 @@ TEST_P(ShippedPlayFrozenGhosts, NoGhostKeepsAPathWithoutMovingWhileThePlayerStan
                 // off and its path dropped), and every ghost while the game is paused (its agent
                 // keeps its path at speed 0). Nobody pauses here.
                 const bool heldOnPurpose = (attack && attack->Attacking) || !ai->Enabled() ||
-                                           game::AIOptions::IsPaused;
+                                           game.scene.IsPaused();
                 if (mover && mover->isMoving() && !moved && !heldOnPurpose) {
                     w.stillWithPath += dt;
                 } else {

@@ -25,6 +25,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/WidgetRect.h"
 #include "settings/AIOptions.h"
+#include "settings/AIOptionsLoader.h"
 
 namespace {
 
@@ -57,10 +58,7 @@ struct ShippedGame {
         Load(scene);
         scene.SetReloader([this](platform::Scene& sc) { Load(sc); });
     }
-    ~ShippedGame() {
-        Prefs::ClearMemory();
-        game::AIOptions::IsPaused = false;
-    }
+    ~ShippedGame() { Prefs::ClearMemory(); }
 
     void Load(platform::Scene& s) {
         platform::SceneLoader loader(registry);
@@ -176,7 +174,7 @@ TEST(ShippedSettings, AResetFromThePauseMenuAsksFirstThenStoresLevel1WithNoCoins
     EXPECT_EQ(game.TextOf("levelLabel"), "LEVEL 1");
     EXPECT_EQ(game.TextOf("walletCount"), "0");
     EXPECT_EQ(game.Screen(), "main");
-    EXPECT_FALSE(game::AIOptions::IsPaused) << "the new attempt starts unpaused";
+    EXPECT_FALSE(game.scene.IsPaused()) << "the new attempt starts unpaused";
 }
 
 TEST(ShippedSettings, TheBotsPlayIsHeardAndFeltCoinsRisingWithinAPack) {
@@ -218,3 +216,27 @@ TEST(ShippedSettings, TheBotsPlayIsHeardAndFeltCoinsRisingWithinAPack) {
 }
 
 }  // namespace
+
+// The scene holds the tuning of the level in force, band values included, and a reload into
+// another band's level replaces it.
+TEST(ShippedSettings, TheScenesTuningIsTheLevelsAndEachReloadTakesTheNewLevels) {
+    Prefs::ClearMemory();
+    ShippedGame game;
+    game.Run(0.2f);
+    auto check = [&game]() -> float {
+        const game::AIOptions& inForce = game.scene.Service<game::AIOptions>();
+        const auto* loader = game.scene.FindComponent<game::AIOptionsLoader>(true);
+        EXPECT_NE(loader, nullptr);
+        if (!loader) return 0.0f;
+        EXPECT_EQ(inForce.EnemyChaseSpeed, loader->Values().EnemyChaseSpeed);
+        EXPECT_EQ(inForce.Calm.TimeToCurious, loader->Values().Calm.TimeToCurious);
+        EXPECT_EQ(inForce.Calm.RangeOfView, loader->Values().Calm.RangeOfView);
+        return inForce.Calm.RangeOfView;
+    };
+    const float firstRange = check();
+    Prefs::SetInt("CurrentLevel", 20);
+    game.scene.RequestReload();
+    game.Run(0.2f);
+    EXPECT_EQ(game.scene.LoadCount(), 2);
+    EXPECT_NE(check(), firstRange) << "level 20's band sees farther than level 1's";
+}

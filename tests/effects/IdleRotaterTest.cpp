@@ -22,8 +22,8 @@ TEST(IdleRotater, TurnsTheWorldYawByItsSpeedEveryPhysicsStepAndStopsWhenDisabled
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game::BookOptions::BookIdleRotation = c.speed;
         Scene scene;
+        scene.Service<game::BookOptions>().BookIdleRotation = c.speed;
         SceneObject& book = scene.CreateObject("book");
         book.GetTransform().SetEulerAngles({20, 30, 0});
         auto& rotater = book.AddComponent<game::IdleRotater>();
@@ -36,5 +36,4 @@ TEST(IdleRotater, TurnsTheWorldYawByItsSpeedEveryPhysicsStepAndStopsWhenDisabled
         EXPECT_NEAR(e.x, 20.0f, 1e-3f);
         EXPECT_NEAR(e.z, 0.0f, 1e-3f);
     }
-    game::BookOptions::BookIdleRotation = 0.0f;
 }

@@ -236,7 +236,7 @@ TEST(MazeThinning, EachChunkDrawsItsWallsInListOrderAndARepeatedDrawOpensNothing
         MazeScene reference({kRows, kCols, 0, 2}, seed);
         reference.Start();
         platform::Random::Seed(seed);
-        game::MazeGeneratorProbe::GenerateMazePaths();
+        game::MazeGeneratorProbe::GenerateMazePaths(kRows, kCols);
         std::vector<std::set<std::pair<int, int>>> expectedOpened;  // (cell index, wall) per chunk
         for (const Chunk& chunk : reference.generator->Chunks()) {
             std::vector<std::pair<int, int>> keys;

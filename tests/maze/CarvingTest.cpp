@@ -11,9 +11,8 @@ using game::Grid2D;
 using game::MazeCellInfo;
 
 Grid2D<MazeCellInfo> Carve(int rows, int cols, int seed) {
-    testing_support::ApplyMazeOptions({rows, cols, 0, 2});
     platform::Random::Seed(seed);
-    return game::MazeGeneratorProbe::GenerateMazePaths();
+    return game::MazeGeneratorProbe::GenerateMazePaths(rows, cols);
 }
 
 int CountRemovedWalls(const Grid2D<MazeCellInfo>& g) {

@@ -18,7 +18,9 @@ namespace game {
 
 // Gives MazeGenerator's private carving steps to tests and benchmarks.
 struct MazeGeneratorProbe {
-    static Grid2D<MazeCellInfo> GenerateMazePaths() { return MazeGenerator::GenerateMazePaths(); }
+    static Grid2D<MazeCellInfo> GenerateMazePaths(int rows, int cols) {
+        return MazeGenerator::GenerateMazePaths(rows, cols);
+    }
 };
 
 }  // namespace game
@@ -32,13 +34,14 @@ struct MazeOptionsValues {
     int spawnRadius = 3;
 };
 
-inline void ApplyMazeOptions(const MazeOptionsValues& o) {
-    game::MazeOptions::MazeHeight = o.rows;
-    game::MazeOptions::MazeWidth = o.cols;
-    game::MazeOptions::AdditionalWallsToDestroy = o.additionalWalls;
-    game::MazeOptions::RadiusOfSpawnAreaInChunk = o.spawnRadius;
-    game::MazeOptions::MinCoinsInPack = 1;
-    game::MazeOptions::MaxCoinsInPack = 2;
+inline void ApplyMazeOptions(platform::Scene& scene, const MazeOptionsValues& o) {
+    game::MazeOptions& layout = scene.Service<game::MazeOptions>();
+    layout.MazeHeight = o.rows;
+    layout.MazeWidth = o.cols;
+    layout.AdditionalWallsToDestroy = o.additionalWalls;
+    layout.RadiusOfSpawnAreaInChunk = o.spawnRadius;
+    layout.MinCoinsInPack = 1;
+    layout.MaxCoinsInPack = 2;
 }
 
 constexpr int kWallsLayer = 8;
@@ -52,7 +55,7 @@ struct MazeScene {
     platform::SceneObject* container = nullptr;
 
     explicit MazeScene(const MazeOptionsValues& options, int seed = 1) {
-        ApplyMazeOptions(options);
+        ApplyMazeOptions(scene, options);
         platform::Random::Seed(seed);
         scene.Layers().Define(kWallsLayer, "Walls");
         scene.BeginLoad();

@@ -13,8 +13,6 @@ constexpr Vec2 kBooksShown{0, -190};
 
 class ScreenFlowTest : public ::testing::Test {
 protected:
-    void SetUp() override { game::AIOptions::IsPaused = false; }
-    void TearDown() override { game::AIOptions::IsPaused = false; }
     ScreensScene s;
 };
 
@@ -62,7 +60,7 @@ TEST_F(ScreenFlowTest, APauseClickMidSlideSlidesTheButtonOutFromWhereItIsAndFree
     ASSERT_LT(midway, kPauseShown.x);
 
     s.Click(*s.pauseButton);
-    EXPECT_TRUE(game::AIOptions::IsPaused) << "set at the click itself";
+    EXPECT_TRUE(s.scene.IsPaused()) << "set at the click itself";
     EXPECT_EQ(s.agents[0]->Speed(), 0.0f);
     EXPECT_EQ(s.agents[1]->Speed(), 0.0f);
     EXPECT_FALSE(s.substrate->ActiveSelf());
@@ -83,10 +81,10 @@ TEST_F(ScreenFlowTest, ResumeRestoresEveryAgentOnlyWhenTheClosingHasRunSevenTent
     EXPECT_TRUE(s.substrate->ActiveSelf());
     const float closing = game::PauseMenu::kDisappearWaitShare * kDisappearLength;  // 0.21 s
     s.Run(closing - 2 * kStep);
-    EXPECT_TRUE(game::AIOptions::IsPaused);
+    EXPECT_TRUE(s.scene.IsPaused());
     EXPECT_TRUE(s.pauseMenuScreen->ActiveSelf());
     s.Run(3 * kStep);
-    EXPECT_FALSE(game::AIOptions::IsPaused);
+    EXPECT_FALSE(s.scene.IsPaused());
     EXPECT_FALSE(s.pauseMenuScreen->ActiveSelf());
     EXPECT_EQ(s.agents[0]->Speed(), 1.0f);
     EXPECT_EQ(s.agents[1]->Speed(), 2.0f);
@@ -105,12 +103,12 @@ TEST_F(ScreenFlowTest, PausingAgainDuringTheClosingKeepsTheGameFrozenAndTheFirst
     s.Run(0.1f);
     s.pauseMenu->CallPauseMenu();  // the closing routine is stopped before it resumes
     s.Run(0.5f);
-    EXPECT_TRUE(game::AIOptions::IsPaused);
+    EXPECT_TRUE(s.scene.IsPaused());
     EXPECT_EQ(s.agents[1]->Speed(), 0.0f);
     s.pauseMenu->DisablePauseMenu();
     s.pauseMenu->DisablePauseMenu();  // a repeated request starts no second closing
     s.Run(0.5f);
-    EXPECT_FALSE(game::AIOptions::IsPaused);
+    EXPECT_FALSE(s.scene.IsPaused());
     EXPECT_EQ(s.agents[0]->Speed(), 1.0f);
     EXPECT_EQ(s.agents[1]->Speed(), 2.0f);
 }
@@ -132,20 +130,26 @@ TEST_F(ScreenFlowTest, TheMainMenuButtonReloadsHalfASecondAfterItsClick) {
 }
 
 TEST_F(ScreenFlowTest, ALevelNeverStartsWithThePauseFlagLeftSet) {
-    game::AIOptions::IsPaused = true;  // a reload came before the last closing completed
-    ScreensScene fresh;
-    fresh.scene.Frame(kStep);
-    EXPECT_FALSE(game::AIOptions::IsPaused);
+    // The pause state is the scene's, and a reload keeps the scene: one that comes before the
+    // last closing completed finds it set, and the new level's pause menu clears it.
+    s.scene.Frame(kStep);
+    s.pauseMenu->CallPauseMenu();
+    ASSERT_TRUE(s.scene.IsPaused());
+    s.scene.SetReloader([](platform::Scene& scene) {
+        scene.CreateObject("PauseMenu").AddComponent<game::PauseMenu>();
+    });
+    s.scene.ReloadNow();
+    EXPECT_FALSE(s.scene.IsPaused());
 }
 
 TEST_F(ScreenFlowTest, GoingToTheBackgroundPausesDuringPlayOnly) {
     s.scene.Frame(kStep);
     s.flow->PauseForBackground();
-    EXPECT_FALSE(game::AIOptions::IsPaused) << "the main menu has nothing to freeze";
+    EXPECT_FALSE(s.scene.IsPaused()) << "the main menu has nothing to freeze";
     s.Press(*s.substrate);
     s.Release();
     s.flow->PauseForBackground();
-    EXPECT_TRUE(game::AIOptions::IsPaused);
+    EXPECT_TRUE(s.scene.IsPaused());
     EXPECT_TRUE(s.pauseMenuScreen->ActiveSelf());
     EXPECT_EQ(s.flow->ScreenName(), "paused");
 }

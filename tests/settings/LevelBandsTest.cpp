@@ -38,6 +38,8 @@ const std::string kBands = R"([
 struct Loaded {
     bool ok;
     std::string faults;
+    game::MazeOptions maze;  // the scene's records after its creation hooks
+    game::AIOptions ai;
 };
 
 Loaded Load(const std::string& text, const std::vector<platform::FieldOverride>& overrides = {}) {
@@ -50,7 +52,7 @@ Loaded Load(const std::string& text, const std::vector<platform::FieldOverride>&
     options.overrides = overrides;
     const bool ok = loader.LoadText(text, "level.json", scene, options, faults);
     if (ok) scene.Frame(0.0f);
-    return {ok, faults.Format()};
+    return {ok, faults.Format(), scene.Service<game::MazeOptions>(), scene.Service<game::AIOptions>()};
 }
 
 TEST(LevelBands, EachLevelGetsItsBandsValuesAndLevelsOutsideKeepTheFile) {
@@ -78,11 +80,11 @@ TEST(LevelBands, EachLevelGetsItsBandsValuesAndLevelsOutsideKeepTheFile) {
         if (c.stored) platform::Prefs::SetInt("CurrentLevel", c.stored);
         const Loaded loaded = Load(Level(c.seedSetting, kBands));
         ASSERT_TRUE(loaded.ok) << loaded.faults;
-        EXPECT_EQ(game::MazeOptions::MazeHeight, c.height);
-        EXPECT_EQ(game::MazeOptions::MazeWidth, c.width);
-        EXPECT_EQ(game::MazeOptions::MaxCoinsInPack, c.maxCoins);
-        EXPECT_FLOAT_EQ(game::AIOptions::EnemyChaseSpeed, c.chase);
-        EXPECT_FLOAT_EQ(game::AIOptions::RangeOfView, c.range);
+        EXPECT_EQ(loaded.maze.MazeHeight, c.height);
+        EXPECT_EQ(loaded.maze.MazeWidth, c.width);
+        EXPECT_EQ(loaded.maze.MaxCoinsInPack, c.maxCoins);
+        EXPECT_FLOAT_EQ(loaded.ai.EnemyChaseSpeed, c.chase);
+        EXPECT_FLOAT_EQ(loaded.ai.Calm.RangeOfView, c.range);
     }
 }
 
@@ -97,8 +99,8 @@ TEST(LevelBands, TheLoaderShowsTheValuesInForceAndAnOverrideWinsOverTheBand) {
     options.overrides.push_back({"", "AIOptionsLoader", "_rangeOfView", "9"});
     ASSERT_TRUE(loader.LoadText(Level(12, kBands), "level.json", scene, options, faults)) << faults.Format();
     scene.Frame(0.0f);
-    EXPECT_FLOAT_EQ(game::AIOptions::RangeOfView, 9.0f);
-    EXPECT_FLOAT_EQ(game::AIOptions::EnemyChaseSpeed, 1.4f);
+    EXPECT_FLOAT_EQ(scene.Service<game::AIOptions>().Calm.RangeOfView, 9.0f);
+    EXPECT_FLOAT_EQ(scene.Service<game::AIOptions>().EnemyChaseSpeed, 1.4f);
     // What the tuning panel reads: the loader's own fields, band values included.
     auto* ai = scene.FindComponent<game::AIOptionsLoader>();
     ASSERT_NE(ai, nullptr);

@@ -1,4 +1,5 @@
-// The settings loaders copy every scene-set field into its record field.
+// The settings loaders: each scene-data key fills a record field of its own, and the creation
+// hook hands the record to the scene.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -56,135 +57,86 @@ private:
     int _n = 0;
 };
 
-struct Pair {
-    const char* loaderField;
-    std::variant<bool*, int*, float*, game::PatrolAreaMode*> recordField;
+// Reads every declared field back, by name.
+class ReadBack : public DistinctValues {
+public:
+    std::map<std::string, Value> read;
+    void Visit(const platform::FieldInfo& i, bool& v) override { read[i.name] = v; }
+    void Visit(const platform::FieldInfo& i, int& v) override { read[i.name] = v; }
+    void Visit(const platform::FieldInfo& i, float& v) override { read[i.name] = v; }
+    void VisitEnum(const platform::FieldInfo& i, int& v) override { read[i.name] = v; }
 };
 
-void ExpectCopied(const DistinctValues& values, const std::vector<Pair>& pairs) {
-    ASSERT_EQ(values.given.size(), pairs.size()) << "every declared field has a record field";
-    for (const Pair& p : pairs) {
-        SCOPED_TRACE(p.loaderField);
-        auto it = values.given.find(p.loaderField);
-        ASSERT_NE(it, values.given.end());
-        std::visit(
-            [&](auto* field) {
-                using T = std::remove_pointer_t<decltype(field)>;
-                if constexpr (std::is_same_v<T, game::PatrolAreaMode>) {
-                    EXPECT_EQ(static_cast<int>(*field), std::get<int>(it->second));
-                } else {
-                    EXPECT_EQ(*field, std::get<T>(it->second));
-                }
-            },
-            p.recordField);
-    }
-}
-
-TEST(SettingsLoaders, AIOptionsLoaderCopiesEveryFieldIncludingTheEscapePairing) {
-    using A = game::AIOptions;
-    game::AIOptionsLoader loader;
+// Gives each of the loader's fields its own value, runs the creation hook on an inert object of
+// a scene, and checks that every key still reads back its own value (two keys bound to one
+// record field would not) and that the scene's record is the loader's.
+template <class Loader, class Record>
+std::map<std::string, Value> LoadDistinct(platform::Scene& scene) {
+    auto& loader = scene.CreateTemplate("Settings").AddComponent<Loader>();
     DistinctValues values;
     loader.DeclareFields(values);
-    A::IsPaused = true;
     loader.OnCreate();
-    ExpectCopied(values, {
-        {"_enemyPatrolSpeed", &A::EnemyPatrolSpeed},
-        {"_enemySearchSpeed", &A::EnemySearchSpeed},
-        {"_enemyChaseSpeed", &A::EnemyChaseSpeed},
-        {"_enemyEscapeSpeed", &A::EnemyEscapeSpeed},
-        {"_enemyAreaToPatrol", &A::EnemyAreaToPatrol},
-        {"_bookPatrolRadius", &A::BookPatrolRadius},
-        {"_searchRadiusArea", &A::SearchRadiusArea},
-        {"_attackRange", &A::AttackRange},
-        {"_angleOfView", &A::AngleOfView},
-        {"_rangeOfView", &A::RangeOfView},
-        {"_aroundAreaOfView", &A::AroundAreaOfView},
-        {"_timeToCurious", &A::TimeToCurious},
-        {"_timeToSearch", &A::TimeToSearch},
-        {"_timeToChase", &A::TimeToChase},
-        {"_curiousDuration", &A::CuriousDuration},
-        {"_searchDuration", &A::SearchDuration},
-        {"_senseDuration", &A::SenseDuration},
-        {"_chaseDuration", &A::ChaseDuration},
-        {"_disableLookingAround", &A::DisableLookingAround},
-        {"_lookAroundAngle", &A::LookAroundAngle},
-        {"_lookAroundSpeed", &A::LookAroundSpeed},
-        {"_lookAroundDuration", &A::LookAroundDuration},
-        {"_angleOfViewEscape", &A::AngleOfViewEscape},
-        {"_rangeOfViewEscape", &A::RangeOfViewEscape},
-        {"_aroundAreaOfViewEscape", &A::AroundAreaOfViewEscape},
-        {"_timeToAttention", &A::TimeToCuriousEscape},
-        {"_timeToNervous", &A::TimeToSearchEscape},
-        {"_timeToEscape", &A::TimeToChaseEscape},
-        {"_runawayTillCalm", &A::RunawayTillCalm},
-        {"_attentionDuration", &A::CuriousDurationEscape},
-        {"_nervousDuration", &A::SearchDurationEscape},
-        {"_senseDurationEscape", &A::SenseDurationEscape},
-        {"_escapeDuration", &A::ChaseDurationEscape},
-        {"_disableLookingAroundEscape", &A::DisableLookingAroundEscape},
-        {"_lookAroundAngleEscape", &A::LookAroundAngleEscape},
-        {"_lookAroundSpeedEscape", &A::LookAroundSpeedEscape},
-        {"_lookAroundDurationEscape", &A::LookAroundDurationEscape},
-    });
-    EXPECT_TRUE(A::IsPaused) << "no loader touches the pause flag";
-    A::IsPaused = false;
-    EXPECT_TRUE(game::AIOptionsLoader::HasLoaded());
+    ReadBack back;
+    loader.DeclareFields(back);
+    EXPECT_TRUE(back.read == values.given) << "each key has a record field of its own";
+    Record published = scene.Service<Record>();
+    ReadBack fromScene;
+    game::DeclareOptionFields(fromScene, published);
+    EXPECT_FALSE(fromScene.read.empty());
+    for (const auto& [key, value] : fromScene.read) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(value == values.given.at(key)) << "the scene holds the loader's record";
+    }
+    EXPECT_TRUE(Loader::HasLoaded());
+    return values.given;
 }
 
-TEST(SettingsLoaders, BookAndPlayerLoadersCopyEveryField) {
-    using B = game::BookOptions;
-    using P = game::PlayerOptions;
-    {
-        game::BookOptionsLoader loader;
-        DistinctValues values;
-        loader.DeclareFields(values);
-        loader.OnCreate();
-        ExpectCopied(values, {
-            {"_bookIdleRotation", &B::BookIdleRotation},
-            {"_deactivatingDuration", &B::DeactivatingDuration},
-            {"_rotateAcceleration", &B::RotateAcceleration},
-            {"_animationSpeed", &B::AnimationSpeed},
-            {"_animLengthMult", &B::AnimationLengthMult},
-        });
+TEST(SettingsLoaders, EveryKeyFillsAFieldOfItsOwnAndTheSceneHoldsTheRecord) {
+    platform::Prefs::ClearMemory();
+    platform::Scene scene;
+    LoadDistinct<game::AIOptionsLoader, game::AIOptions>(scene);
+    LoadDistinct<game::BookOptionsLoader, game::BookOptions>(scene);
+    LoadDistinct<game::PlayerOptionsLoader, game::PlayerOptions>(scene);
+}
+
+TEST(SettingsLoaders, TheEscapeKeysOfTheSceneDataLandInTheEscapeSet) {
+    platform::Scene scene;
+    const auto given = LoadDistinct<game::AIOptionsLoader, game::AIOptions>(scene);
+    const game::AIOptions& o = scene.Service<game::AIOptions>();
+    // The keys whose names do not tell their record field.
+    struct Case {
+        const char* key;
+        float recordValue;
+    };
+    const Case cases[] = {
+        {"_timeToAttention", o.Escape.TimeToCurious},
+        {"_timeToNervous", o.Escape.TimeToSearch},
+        {"_timeToEscape", o.Escape.TimeToChase},
+        {"_attentionDuration", o.Escape.CuriousDuration},
+        {"_nervousDuration", o.Escape.SearchDuration},
+        {"_escapeDuration", o.Escape.ChaseDuration},
+        {"_senseDurationEscape", o.Escape.SenseDuration},
+        {"_aroundAreaOfViewEscape", o.Escape.AroundAreaOfView},
+        {"_aroundAreaOfView", o.Calm.AroundAreaOfView},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(std::get<float>(given.at(c.key)), c.recordValue);
     }
-    {
-        game::PlayerOptionsLoader loader;
-        DistinctValues values;
-        loader.DeclareFields(values);
-        loader.OnCreate();
-        ExpectCopied(values, {
-            {"_playerMovementSpeed", &P::PlayerMovementSpeed},
-            {"_playerRotationSpeed", &P::PlayerRotationSpeed},
-            {"_playerMovementSpeedWithAllBooks", &P::PlayerMovementSpeedWithAllBooks},
-            {"_playerRotationSpeedWithAllBooks", &P::PlayerRotationSpeedWithAllBooks},
-        });
-    }
+    EXPECT_EQ(std::get<bool>(given.at("_runawayTillCalm")), o.RunawayTillCalm);
 }
 
 TEST(SettingsLoaders, MazeLoaderCopiesLayoutAndStartsTheLevelSeed) {
-    using M = game::MazeOptions;
     platform::Prefs::ClearMemory();
     // On an inert object of a scene, since the loader reports the level it starts to the
     // scene's record; no hook runs on its own.
     platform::Scene scene;
-    auto& loader = scene.CreateTemplate("Settings").AddComponent<game::MazeOptionsLoader>();
-    DistinctValues values;
-    loader.DeclareFields(values);
-    loader.OnCreate();
-    int seedSetting = std::get<int>(values.given.at("_seedNumber"));
-    int seed = game::SavePrefs::SeedNumber;
-    game::SavePrefs::SeedNumber = seedSetting;
-    values.given.erase("_seedNumber");
-    ExpectCopied(values, {
-        {"_mazeHeight", &M::MazeHeight},
-        {"_mazeWidth", &M::MazeWidth},
-        {"_additionalWallsToDestroy", &M::AdditionalWallsToDestroy},
-        {"_radiusOfSpawnArea", &M::RadiusOfSpawnAreaInChunk},
-        {"_minCoinsInPack", &M::MinCoinsInPack},
-        {"_maxCoinsInPack", &M::MaxCoinsInPack},
-    });
+    const auto given = LoadDistinct<game::MazeOptionsLoader, game::MazeOptions>(scene);
+    EXPECT_EQ(scene.Service<game::MazeOptions>().RadiusOfSpawnAreaInChunk,
+              std::get<int>(given.at("_radiusOfSpawnArea")));
     // A positive seed setting is a test launch of that level, seeded with it.
-    EXPECT_EQ(seed, seedSetting);
+    const int seedSetting = std::get<int>(given.at("_seedNumber"));
+    EXPECT_EQ(game::SavePrefs::SeedNumber, seedSetting);
     EXPECT_TRUE(game::SavePrefs::IsTestLaunch());
     std::uint32_t drawn = platform::Random::NextUInt();
     platform::Random::Seed(seedSetting);

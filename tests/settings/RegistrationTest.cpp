@@ -43,16 +43,18 @@ TEST(SettingsRegistration, MissingLoaderIsRefusedUntilItsRecordWasLoadedOnce) {
         platform::Faults faults;
         ASSERT_TRUE(loader.LoadText(Level(true, 7), "second.json", scene, {}, faults))
             << faults.Format();
-        EXPECT_EQ(game::MazeOptions::MazeHeight, 7);
-    }
-    {
-        // The next level leaves the maze loader out: it loads and keeps the previous values.
-        platform::Scene scene;
-        platform::Faults faults;
-        EXPECT_TRUE(loader.LoadText(Level(false, 0), "third.json", scene, {}, faults))
-            << faults.Format();
-        EXPECT_EQ(game::MazeOptions::MazeHeight, 7);
-        EXPECT_EQ(game::MazeOptions::MaxCoinsInPack, 3);
+        EXPECT_EQ(scene.Service<game::MazeOptions>().MazeHeight, 7);
+
+        // The next level, loaded by a reload of the same scene, leaves the maze loader out: it
+        // loads and keeps the previous values.
+        bool reloaded = false;
+        scene.SetReloader([&](platform::Scene& s) {
+            reloaded = loader.LoadText(Level(false, 0), "third.json", s, {}, faults);
+        });
+        scene.ReloadNow();
+        EXPECT_TRUE(reloaded) << faults.Format();
+        EXPECT_EQ(scene.Service<game::MazeOptions>().MazeHeight, 7);
+        EXPECT_EQ(scene.Service<game::MazeOptions>().MaxCoinsInPack, 3);
     }
 }
 

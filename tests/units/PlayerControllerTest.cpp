@@ -31,9 +31,9 @@ std::shared_ptr<platform::AnimatorController> MoveController() {
 class PlayerControllerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        game::PlayerOptions::PlayerMovementSpeed = 1.5f;
-        game::PlayerOptions::PlayerRotationSpeed = 2.0f;
-        game::AIOptions::IsPaused = false;
+        game::PlayerOptions& options = scene.Service<game::PlayerOptions>();
+        options.PlayerMovementSpeed = 1.5f;
+        options.PlayerRotationSpeed = 2.0f;
         player = &scene.CreateObject("Player");
         animator = &player->AddComponent<platform::Animator>();
         animator->controller.Assign("playerAnimator", MoveController());
@@ -47,7 +47,6 @@ protected:
             .ApplyTo(*controller);
         pointer = &scene.Service<platform::Pointer>();
     }
-    void TearDown() override { game::AIOptions::IsPaused = false; }
 
     // One frame of one physics step.
     void Step(int n = 1) {
@@ -141,13 +140,13 @@ TEST_F(PlayerControllerTest, PauseFreezesTheStepAndKeepsTheWalkingFlag) {
     Step(3);
     ASSERT_TRUE(animator->GetBool("Move"));
     const Vec3 frozen = Position();
-    game::AIOptions::IsPaused = true;
+    scene.SetPaused(true);
     Step(10);
     pointer->FeedUp();
     Step(5);
     EXPECT_EQ(Position(), frozen);
     EXPECT_TRUE(animator->GetBool("Move"));
-    game::AIOptions::IsPaused = false;
+    scene.SetPaused(false);
     Step();
     EXPECT_FALSE(animator->GetBool("Move"));
 }

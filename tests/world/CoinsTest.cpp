@@ -57,8 +57,9 @@ struct CoinLevel {
             .Mask("_bookLayer", platform::LayerMask{1u << kBooksLayer})
             .Mask("_obstacleLayer", platform::LayerMask{1u << testing_support::kWallsLayer})
             .ApplyTo(*level.spawner);
-        game::MazeOptions::MinCoinsInPack = minCoins;
-        game::MazeOptions::MaxCoinsInPack = maxCoins;
+        game::MazeOptions& layout = scene.Service<game::MazeOptions>();
+        layout.MinCoinsInPack = minCoins;
+        layout.MaxCoinsInPack = maxCoins;
         level.Start();
     }
 
