@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Lets the autopilot play many levels headless and prints each level's outcome and the win
-# rate. Each level gets five minutes of game time and a fresh progress store.
+# Lets the autopilot play many levels headless and prints each level's outcome (with the game
+# time of a win) and the win rate. Each level gets five minutes of game time and a fresh
+# progress store.
 #
 #   scripts/bot-levels.sh [FIRST [LAST]] [-- GAME ARGUMENTS...]
 #
@@ -45,6 +46,13 @@ play() {
     [ -n "$outcome" ] || outcome="no outcome"
     # "playing" after five minutes: the bot ran out of time.
     [ "$outcome" = "playing" ] && outcome="timeout"
+    # The game time at which the victory screen showed, from the dump's event log.
+    if [ "$outcome" = "won" ]; then
+      local at
+      at=$(tr -d ' \n' <"$work/$level.json" | grep -o '"name":"victory","step":[0-9]*,"t":[0-9.]*' |
+        head -1 | sed 's/.*"t"://')
+      [ -n "$at" ] && outcome=$(printf 'won in %.1f s' "$at")
+    fi
   fi
   echo "$outcome" >"$work/$level.outcome"
   if [ -n "${HS_DUMPS:-}" ] && [ -f "$work/$level.json" ]; then cp "$work/$level.json" "$HS_DUMPS/"; fi
@@ -67,6 +75,6 @@ for level in $(seq "$first" "$last"); do
   outcome=$(cat "$work/$level.outcome")
   printf 'level %d: %s\n' "$level" "$outcome"
   total=$((total + 1))
-  [ "$outcome" = "won" ] && won=$((won + 1))
+  case "$outcome" in won*) won=$((won + 1)) ;; esac
 done
 printf 'won %d of %d levels (%d %%)\n' "$won" "$total" $((100 * won / total))
