@@ -19,15 +19,7 @@ if [ $# -gt 0 ] && [ "$1" != "--" ]; then last=$1; shift; fi
 if [ $# -gt 0 ] && [ "$1" = "--" ]; then shift; fi
 extra=("$@")
 
-game="${HS_GAME:-}"
-if [ -z "$game" ]; then
-  cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DHS_BUILD_TESTS=OFF \
-    -DHS_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$root/build-release" -j"$(nproc 2>/dev/null || echo 2)" --target hollow-stacks \
-    >/dev/null
-  game="$root/build-release/app/hollow-stacks"
-fi
-jobs="${HS_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+source "$root/scripts/release-game.sh"
 
 if [ -n "${HS_DUMPS:-}" ]; then mkdir -p "$HS_DUMPS"; fi
 work="$(mktemp -d)"

@@ -19,15 +19,7 @@ mode=$1
 dir=$2
 case "$mode" in record|check) ;; *) usage ;; esac
 
-game="${HS_GAME:-}"
-if [ -z "$game" ]; then
-  cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DHS_BUILD_TESTS=OFF \
-    -DHS_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$root/build-release" -j"$(nproc 2>/dev/null || echo 2)" --target hollow-stacks \
-    >/dev/null
-  game="$root/build-release/app/hollow-stacks"
-fi
-jobs="${HS_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+source "$root/scripts/release-game.sh"
 
 if [ "$mode" = record ]; then
   out="$dir"
