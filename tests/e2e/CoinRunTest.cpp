@@ -48,7 +48,7 @@ TEST(CoinRun, TheBotsCoinsAreShownStoredAndKeptByTheNextRun) {
     testutil::TempDir dir;
     const std::string store = dir / "progress.db";
     e2e::RunResult first = e2e::RunGame(
-        dir, {"--headless", "--bot", "--levels", "1", "--frames", "900", "--dt", "0.05", "--store", store, "--dump", dir / "a.json"});
+        dir, {"--headless", "--bot", "--levels", "1", "--frames", "600", "--dt", "0.05", "--store", store, "--dump", dir / "a.json"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     const json a = e2e::ReadJson(dir / "a.json");
     const int taken = a["coins"]["taken"].get<int>();

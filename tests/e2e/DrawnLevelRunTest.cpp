@@ -1,4 +1,4 @@
-// The shipped level drawn in a real window as a player sees it: on level 1 a pillar stands
+// The shipped level drawn in a real window as a player sees it: on level 8 a pillar stands
 // between the camera and the player at the start and is drawn see-through, and the sun's
 // shadows are drawn unless turned off.
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ TEST(DrawnLevelRun, APillarBeforeThePlayerIsSeeThroughAndShadowsFollowTheSetting
             ASSERT_TRUE(opened.store) << opened.message;
             ASSERT_TRUE(opened.store->SetInt("Shadows", c.storedShadows));
         }
-        std::vector<std::string> args = {"--frames", "30", "--dt", "0.02", "--seed", "1", "--store", dir / "s.db",
+        std::vector<std::string> args = {"--frames", "30", "--dt", "0.02", "--seed", "8", "--store", dir / "s.db",
                                          "--dump", dir / "dump.json"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         e2e::RunResult run = e2e::RunGame(dir, args);

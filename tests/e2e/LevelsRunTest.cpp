@@ -63,7 +63,7 @@ TEST(LevelsRun, EachLevelBuildsTheMazeOfItsBand) {
         int level;
         int side;
     };
-    const Case cases[] = {{1, 10}, {2, 10}, {10, 10}, {11, 12}, {40, 14}, {100, 16}, {101, 18}, {1000, 18}};
+    const Case cases[] = {{1, 9}, {2, 9}, {3, 10}, {10, 10}, {11, 12}, {40, 14}, {100, 16}, {101, 18}, {1000, 18}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         TempDir dir;

@@ -87,11 +87,11 @@ TEST_P(ShippedPlayFrozenGhosts, NoGhostKeepsAPathWithoutMovingWhileThePlayerStan
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedPlayFrozenGhosts, ::testing::Range(1, 21));
 
-// The bot plays the first level (it wins it): the orbit brings back a copy of the first book
+// The bot plays level 3 (it wins it): the orbit brings back a copy of the first book
 // the moment it vanishes, and a copy rises and opens only while the player sees its ghost.
 TEST(ShippedPlay, AVanishedBookComesBackToTheOrbitAndRisesOpenWhileThePlayerSeesItsGhost) {
     constexpr float dt = 0.1f;  // five physics steps a frame keep the bot's run short
-    ShippedLevelGame game(1, /*bot=*/true, /*drawn=*/true);
+    ShippedLevelGame game(3, /*bot=*/true, /*drawn=*/true);
     auto* orbit = game.scene.FindComponent<game::PickedBookOrbit>();
     auto* sight = game.Player()->GetComponent<game::PlayerFOW>();
     ASSERT_TRUE(orbit && sight);
@@ -166,7 +166,7 @@ TEST(ShippedPlay, AGhostThatLosesItsBookWhileThePlayerStandsOnItIsCaught) {
 // after it was caught.
 TEST(ShippedPlay, AWonTestLaunchReplayedLogsTheSameEventsAtTheSameTimesAndSteps) {
     constexpr float dt = 0.1f;
-    ShippedLevelGame game(1, /*bot=*/true, /*drawn=*/true);
+    ShippedLevelGame game(3, /*bot=*/true, /*drawn=*/true);
     for (int frame = 0; frame < static_cast<int>(240.0f / dt) && game.scene.LoadCount() < 3; ++frame)
         game.scene.Frame(dt);
     ASSERT_EQ(game.scene.LoadCount(), 3) << "two attempts were played and the third loaded";

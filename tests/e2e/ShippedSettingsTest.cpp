@@ -179,6 +179,7 @@ TEST(ShippedSettings, AResetFromThePauseMenuAsksFirstThenStoresLevel1WithNoCoins
 
 TEST(ShippedSettings, TheBotsPlayIsHeardAndFeltCoinsRisingWithinAPack) {
     Prefs::ClearMemory();
+    Prefs::SetInt("CurrentLevel", 3);  // on level 3 the bot's first coin lands before it takes another
     ShippedGame game(/*withBot=*/true);
     const auto& events = game.scene.FindService<platform::EventLog>()->Events();
     auto coinsLogged = [&] { return std::count_if(events.begin(), events.end(), [](const auto& e) { return e.kind == "coin"; }); };

@@ -45,15 +45,15 @@ TEST(ShippedLevel, BuildsTheMazeAndReportsEverySection) {
     EXPECT_EQ(dump["level"], 1) << "a first normal launch plays level 1";
     EXPECT_EQ(dump["testLaunch"], false);
     EXPECT_TRUE(dump["store"]["CurrentLevel"].is_null());
-    EXPECT_EQ(dump["maze"]["rows"], 10);
-    EXPECT_EQ(dump["maze"]["cols"], 10);
-    ASSERT_EQ(dump["walls"].size(), 10u);
+    EXPECT_EQ(dump["maze"]["rows"], 9);  // the first levels' band
+    EXPECT_EQ(dump["maze"]["cols"], 9);
+    ASSERT_EQ(dump["walls"].size(), 9u);
     EXPECT_EQ(dump["walls"][0][0]["edge"]["left"], true);
     EXPECT_EQ(dump["walls"][0][0]["left"], true);
     ASSERT_EQ(dump["chunks"].size(), 4u);
     EXPECT_EQ(dump["chunks"][3]["vertical"], "top");
     EXPECT_EQ(dump["chunks"][3]["horizontal"], "right");
-    EXPECT_EQ(dump["chunks"][3]["spawnPositions"][0][0], nlohmann::json::array({7.0, 7.0}));
+    EXPECT_EQ(dump["chunks"][3]["spawnPositions"][0][0], nlohmann::json::array({6.0, 6.0}));
     EXPECT_GE(dump["pillars"]["arrangement"].get<int>(), 0);
     EXPECT_FALSE(dump["pillars"]["heights"].empty());
     EXPECT_GT(dump["navmesh"]["polygons"].get<int>(), 0);
