@@ -5,7 +5,7 @@
 //
 //   registry.Register<MazeGenerator>("MazeGenerator");
 //   registry.RegisterAssetKind<Material>("materials", &ParseMaterial);
-//   registry.RequireComponent("MazeOptionsLoader", [] { return !MazeOptions::Loaded; });
+//   registry.RequireComponent("MazeOptionsLoader", [] { return !MazeOptionsLoader::HasLoaded(); });
 //   registry.AddReportSection("maze", &WriteMaze);
 #include <functional>
 #include <map>
