@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -31,25 +32,53 @@ inline std::string ShippedLevelText() {
 }
 
 struct ShippedLevelGame {
+    // How the game is set up before its first load.
+    struct Setup {
+        int level = 0;            // > 0 a test launch of that level; 0 the stored level, as --seed 0
+        bool bot = false;         // the bot plays
+        bool drawn = false;       // builds what only the screen shows (the bot reads the view fans)
+        bool clearStore = true;   // starts from an empty store
+        std::function<void(platform::Scene&)> services;  // installs the test's own services
+
+        // The stored level, drawn, as a player starts the game.
+        static Setup StoredLevel(bool bot, bool clearStore) {
+            Setup setup;
+            setup.bot = bot;
+            setup.drawn = true;
+            setup.clearStore = clearStore;
+            return setup;
+        }
+    };
+
     platform::ComponentRegistry registry;
     platform::Scene scene;
     std::string text = ShippedLevelText();
     platform::LoadOptions options;
     bot::Bot* botPlayer = nullptr;
 
-    // `drawn` builds what only the screen shows (the bot reads the ghosts' view fans).
-    explicit ShippedLevelGame(int level, bool bot = false, bool drawn = false) {
-        platform::Prefs::ClearMemory();
+    explicit ShippedLevelGame(int level, bool bot = false, bool drawn = false)
+        : ShippedLevelGame(TestLaunch(level, bot, drawn)) {}
+    static Setup TestLaunch(int level, bool bot, bool drawn) {
+        Setup setup;
+        setup.level = level;
+        setup.bot = bot;
+        setup.drawn = drawn;
+        return setup;
+    }
+    explicit ShippedLevelGame(const Setup& setup) {
+        if (setup.clearStore) platform::Prefs::ClearMemory();
         game::RegisterGame(registry);
-        options.overrides.push_back(
-            {"settings", "MazeOptionsLoader", "_seedNumber", std::to_string(level)});
+        if (setup.level > 0)
+            options.overrides.push_back(
+                {"settings", "MazeOptionsLoader", "_seedNumber", std::to_string(setup.level)});
         scene.SetService(std::make_shared<platform::EventLog>(scene));
-        if (bot) {
+        if (setup.services) setup.services(scene);
+        if (setup.bot) {
             auto made = std::make_shared<bot::Bot>();
             botPlayer = made.get();
             scene.SetService(std::move(made));
         }
-        if (!drawn) scene.SetService(std::make_shared<platform::ScreenOutput>(false));
+        if (!setup.drawn) scene.SetService(std::make_shared<platform::ScreenOutput>(false));
         scene.Service<platform::Pointer>().SetScreenSize(540, 960);
         Load(scene);
         scene.SetReloader([this](platform::Scene& s) { Load(s); });

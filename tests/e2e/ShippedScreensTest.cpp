@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/Dump.h"
+#include "e2e/ShippedGame.h"
 #include "app/RegisterGame.h"
 #include "bot/Bot.h"
 #include "platform/core/EventLog.h"
@@ -39,37 +40,12 @@ using platform::Prefs;
 
 constexpr float kFrame = 0.02f;
 
-std::string ShippedLevel() {
-    std::ifstream in(std::string(HS_SOURCE_DIR) + "/data/level.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// The stored level, drawn, with the screens' own taps and counts.
+struct ShippedGame : e2e::ShippedLevelGame {
+    explicit ShippedGame(bool withBot = false, bool clearStore = true)
+        : ShippedLevelGame(Setup::StoredLevel(withBot, clearStore)) {}
 
-struct ShippedGame {
-    platform::ComponentRegistry registry;
-    platform::Scene scene;
-    std::string text = ShippedLevel();
-
-    explicit ShippedGame(bool withBot = false, bool clearStore = true) {
-        if (clearStore) Prefs::ClearMemory();
-        game::RegisterGame(registry);
-        scene.SetService(std::make_shared<platform::EventLog>(scene));
-        if (withBot) scene.SetService(std::make_shared<bot::Bot>());
-        scene.Service<platform::Pointer>().SetScreenSize(540, 960);
-        Load(scene);
-        scene.SetReloader([this](platform::Scene& s) { Load(s); });
-    }
-    ~ShippedGame() { Prefs::ClearMemory(); }
-
-    void Load(platform::Scene& s) {
-        platform::SceneLoader loader(registry);
-        platform::Faults faults;
-        ASSERT_TRUE(loader.LoadText(text, "level.json", s, {}, faults)) << faults.Format();
-    }
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) scene.Frame(kFrame);
-    }
+    void Run(float seconds) { ShippedLevelGame::Run(seconds, kFrame); }
     json Ui() { return game::BuildLevelDump(registry, scene)["ui"]; }
     void TapAt(platform::Vec2 at) {
         auto& pointer = scene.Service<platform::Pointer>();

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/Dump.h"
+#include "e2e/ShippedGame.h"
 #include "app/RegisterGame.h"
 #include "bot/Bot.h"
 #include "platform/audio/Audio.h"
@@ -33,41 +34,28 @@ using platform::Prefs;
 
 constexpr float kFrame = 0.02f;
 
-struct ShippedGame {
-    platform::ComponentRegistry registry;
-    platform::Scene scene;
-    std::string text;
+// The stored level, drawn, with an audio service that has no device and a vibration that
+// counts its pulses; the store is left as the test made it.
+struct ShippedGame : e2e::ShippedLevelGame {
     platform::Audio* audio = nullptr;
     platform::Vibration* vibration = nullptr;
 
-    explicit ShippedGame(bool withBot = false) {
-        std::ifstream in(std::string(HS_SOURCE_DIR) + "/data/level.json");
-        std::stringstream s;
-        s << in.rdbuf();
-        text = s.str();
-        game::RegisterGame(registry);
-        scene.SetService(std::make_shared<platform::EventLog>(scene));
-        auto sound = std::make_shared<platform::Audio>(scene);
-        audio = sound.get();
-        scene.SetService(std::move(sound));
-        auto pulses = std::make_shared<platform::Vibration>(false);
-        vibration = pulses.get();
-        scene.SetService(std::move(pulses));
-        if (withBot) scene.SetService(std::make_shared<bot::Bot>());
-        scene.Service<platform::Pointer>().SetScreenSize(540, 960);
-        Load(scene);
-        scene.SetReloader([this](platform::Scene& sc) { Load(sc); });
+    explicit ShippedGame(bool withBot = false)
+        : ShippedLevelGame(WithFeedback(withBot)) {
+        audio = scene.FindService<platform::Audio>();
+        vibration = scene.FindService<platform::Vibration>();
     }
-    ~ShippedGame() { Prefs::ClearMemory(); }
 
-    void Load(platform::Scene& s) {
-        platform::SceneLoader loader(registry);
-        platform::Faults faults;
-        ASSERT_TRUE(loader.LoadText(text, "level.json", s, {}, faults)) << faults.Format();
+    static Setup WithFeedback(bool withBot) {
+        Setup setup = Setup::StoredLevel(withBot, /*clearStore=*/false);
+        setup.services = &AddFeedback;
+        return setup;
     }
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5f); ++i) scene.Frame(kFrame);
+    static void AddFeedback(platform::Scene& s) {
+        s.SetService(std::make_shared<platform::Audio>(s));
+        s.SetService(std::make_shared<platform::Vibration>(false));
     }
+    void Run(float seconds) { ShippedLevelGame::Run(seconds, kFrame); }
     bool Shown(const char* id) {
         platform::SceneObject* object = scene.FindById(id);
         return object && object->ActiveInHierarchy();
