@@ -24,6 +24,8 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/Vibration.h"
 #include "platform/core/TimeScale.h"
+#include "platform/data/ComponentRegistry.h"
+#include "platform/data/Report.h"
 #include "platform/input/Pointer.h"
 #include "platform/navigation/NavSurface.h"
 #include "platform/render/Renderer.h"
@@ -60,6 +62,17 @@ std::string LevelLine(const nlohmann::json& dump, bool anyFrameRan) {
         }
     }
     return line;
+}
+
+// The two sections of the level report the level line reads, without the rest of the report.
+nlohmann::json LineSections(const platform::ComponentRegistry& registry, platform::Scene& scene) {
+    nlohmann::json out;
+    for (const platform::ComponentRegistry::ReportSection& section : registry.ReportSections()) {
+        if (section.key != "level" && section.key != "maze") continue;
+        nlohmann::json entry;
+        if (section.write(scene, platform::ReportNode(entry))) out[section.key] = std::move(entry);
+    }
+    return out;
 }
 
 }  // namespace
@@ -286,7 +299,7 @@ int Game::RunHeadless() {
     KeepHeldProgress();
     if (_exitCode != kExitDone) return _exitCode;
     if (_levelBuilt) {
-        std::printf("%s\n", LevelLine(game::BuildLevelDump(*_registry, *_scene), frames > 0).c_str());
+        std::printf("%s\n", LevelLine(LineSections(*_registry, *_scene), frames > 0).c_str());
         std::fflush(stdout);
     }
     return kExitDone;

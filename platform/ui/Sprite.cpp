@@ -60,22 +60,15 @@ bool IsContainedRelativePath(const std::filesystem::path& path) {
 }  // namespace
 
 namespace {
-// Draws the shape's pixels (MakeShapeSprite keeps what it drew).
-std::shared_ptr<Sprite> DrawShapeSprite(const SpriteShapeParams& params);
-}  // namespace
+// Draws the shape's pixels.
+std::vector<std::uint8_t> DrawShape(const SpriteShapeParams& params);
 
-Vec4 Sprite::PixelAt(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return Vec4(0.0f);
-    const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * width + x) * 4];
-    return Vec4(p[0], p[1], p[2], p[3]) / 255.0f;
-}
-
-std::shared_ptr<Sprite> MakeShapeSprite(const SpriteShapeParams& params) {
-    // Every load of a level asks for the same few shapes: each is drawn once per process and
-    // handed out as a copy (the caller may still set its border).
+// The shape's pixels, drawn once per process: every load of a level asks for the same few
+// shapes. At most kMaxDrawn shapes are kept; sprites hold on to theirs.
+std::shared_ptr<const std::vector<std::uint8_t>> DrawnShape(const SpriteShapeParams& params) {
     struct Drawn {
         SpriteShapeParams params;
-        Sprite sprite;
+        std::shared_ptr<const std::vector<std::uint8_t>> pixels;
     };
     static std::vector<Drawn> drawn;
     constexpr std::size_t kMaxDrawn = 64;
@@ -83,22 +76,54 @@ std::shared_ptr<Sprite> MakeShapeSprite(const SpriteShapeParams& params) {
         if (d.params.shape == params.shape && d.params.width == params.width &&
             d.params.height == params.height && d.params.radius == params.radius &&
             d.params.thickness == params.thickness)
-            return std::make_shared<Sprite>(d.sprite);
+            return d.pixels;
     }
-    auto sprite = DrawShapeSprite(params);
+    auto pixels = std::make_shared<const std::vector<std::uint8_t>>(DrawShape(params));
     if (drawn.size() >= kMaxDrawn) drawn.clear();
-    drawn.push_back({params, *sprite});
+    drawn.push_back({params, pixels});
+    return pixels;
+}
+}  // namespace
+
+const std::vector<std::uint8_t>& Sprite::Pixels() const {
+    if (!_pixels) {
+        if (_shape) {
+            _pixels = DrawnShape(*_shape);
+        } else {
+            static const std::vector<std::uint8_t> kNone;
+            return kNone;
+        }
+    }
+    return *_pixels;
+}
+
+void Sprite::SetPixels(std::vector<std::uint8_t> rgba) {
+    _shape.reset();
+    _pixels = std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba));
+}
+
+Vec4 Sprite::PixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return Vec4(0.0f);
+    const std::vector<std::uint8_t>& rgba = Pixels();
+    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 4;
+    if (at + 4 > rgba.size()) return Vec4(0.0f);
+    const std::uint8_t* p = &rgba[at];
+    return Vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+}
+
+std::shared_ptr<Sprite> MakeShapeSprite(const SpriteShapeParams& params) {
+    auto sprite = std::make_shared<Sprite>();
+    sprite->width = std::clamp(params.width, 1, Sprite::kMaxSpritePixels);
+    sprite->height = std::clamp(params.height, 1, Sprite::kMaxSpritePixels);
+    sprite->_shape = std::make_shared<const SpriteShapeParams>(params);
     return sprite;
 }
 
 namespace {
-std::shared_ptr<Sprite> DrawShapeSprite(const SpriteShapeParams& params) {
-    auto sprite = std::make_shared<Sprite>();
+std::vector<std::uint8_t> DrawShape(const SpriteShapeParams& params) {
     const int w = std::clamp(params.width, 1, Sprite::kMaxSpritePixels);
     const int h = std::clamp(params.height, 1, Sprite::kMaxSpritePixels);
-    sprite->width = w;
-    sprite->height = h;
-    sprite->rgba.assign(static_cast<std::size_t>(w) * h * 4, 255);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4, 255);
     const Vec2 size(static_cast<float>(w), static_cast<float>(h));
     const Vec2 half = size * 0.5f;
     const float shortSide = std::min(size.x, size.y);
@@ -141,11 +166,11 @@ std::shared_ptr<Sprite> DrawShapeSprite(const SpriteShapeParams& params) {
         for (int x = 0; x < w; ++x) {
             const Vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(h - 1 - row) + 0.5f);
             const float coverage = std::clamp(0.5f - distance(p), 0.0f, 1.0f);
-            sprite->rgba[(static_cast<std::size_t>(row) * w + x) * 4 + 3] =
+            rgba[(static_cast<std::size_t>(row) * w + x) * 4 + 3] =
                 static_cast<std::uint8_t>(std::lround(coverage * 255.0f));
         }
     }
-    return sprite;
+    return rgba;
 }
 }  // namespace
 
@@ -257,7 +282,7 @@ std::shared_ptr<Sprite> ParseSprite(const json& value, const std::string& jsonPa
         sprite = std::make_shared<Sprite>();
         sprite->width = w;
         sprite->height = h;
-        sprite->rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
+        sprite->SetPixels(std::vector<std::uint8_t>(pixels, pixels + static_cast<std::size_t>(w) * h * 4));
         stbi_image_free(pixels);
     }
     if (border.x + border.z > static_cast<float>(sprite->width) ||

@@ -160,7 +160,7 @@ GLuint UiSystem::Drawing::SpriteTexture(const AssetRef<Sprite>& sprite) {
         t = Texture{};
     }
     if (!t.id) {
-        t.id = MakeTexture(s->width, s->height, s->rgba.data(), false);
+        t.id = MakeTexture(s->width, s->height, s->Pixels().data(), false);
         t.spriteLife = sprite.Untyped();
     }
     t.lastUsed = frame;
