@@ -160,10 +160,17 @@ SceneObject& Scene::CloneTree(const SceneObject& source, Transform* parent) {
 
 SceneObject& Scene::Instantiate(const SceneObject& source, Transform* parent, const Vec3& position,
                                 const Quat& rotation) {
+    return Instantiate(source, parent, position, rotation, nullptr);
+}
+
+SceneObject& Scene::Instantiate(const SceneObject& source, Transform* parent, const Vec3& position,
+                                const Quat& rotation,
+                                const std::function<void(SceneObject&)>& prepare) {
     BusyScope busy(*this);
     SceneObject& clone = CloneTree(source, parent);
     clone._transform.SetPosition(position);
     clone._transform.SetRotation(rotation);
+    if (prepare) prepare(clone);
     RefreshActivity(clone);
     return clone;
 }
