@@ -185,12 +185,14 @@ rcCompactHeightfield* BuildFloorField(const rcConfig& cfg, float floorY,
     }
     const auto floorLevel =
         static_cast<unsigned short>(std::lround((floorY - cfg.bmin[1]) / cfg.ch));
+    // Each span is made whole in a local and stored at once: setting its packed fields in
+    // place would read every span of the fresh array first.
     for (int z = 0; z < h; ++z) {
         for (int x = 0; x < w; ++x) {
             const int i = x + z * w;
             chf->cells[i].index = static_cast<unsigned int>(i);
             chf->cells[i].count = 1;
-            rcCompactSpan& s = chf->spans[i];
+            rcCompactSpan s{};
             s.y = floorLevel;
             s.reg = 0;
             s.con = 0;
@@ -200,6 +202,7 @@ rcCompactHeightfield* BuildFloorField(const rcConfig& cfg, float floorY,
             rcSetCon(s, 1, z < h - 1 ? 0 : RC_NOT_CONNECTED);
             rcSetCon(s, 2, x < w - 1 ? 0 : RC_NOT_CONNECTED);
             rcSetCon(s, 3, z > 0 ? 0 : RC_NOT_CONNECTED);
+            chf->spans[i] = s;
             const bool border = x < borderCells || z < borderCells || x >= w - borderCells ||
                                 z >= h - borderCells;
             chf->areas[i] = border ? RC_NULL_AREA : RC_WALKABLE_AREA;
@@ -216,9 +219,24 @@ rcCompactHeightfield* BuildFloorField(const rcConfig& cfg, float floorY,
         const int z0 = std::max(0, cellOf(f.min.y - clearance, cfg.bmin[2]));
         const int z1 = std::min(h - 1, cellOf(f.max.y + clearance, cfg.bmin[2]));
         for (int z = z0; z <= z1; ++z) {
+            const float centreZ = cfg.bmin[2] + (z + 0.5f) * cs;
+            unsigned char* row = chf->areas + z * w;
+            if (f.isRect) {
+                // The rectangle's distance test of DistanceSquared, its z part taken once per
+                // row; the sums are the same, so the same cells are carved.
+                const float dz = std::max(std::max(f.min.y - centreZ, centreZ - f.max.y), 0.0f);
+                const float dz2 = dz * dz;
+                if (dz2 > clearance2) continue;
+                for (int x = x0; x <= x1; ++x) {
+                    const float centreX = cfg.bmin[0] + (x + 0.5f) * cs;
+                    const float dx = std::max(std::max(f.min.x - centreX, centreX - f.max.x), 0.0f);
+                    if (dx * dx + dz2 <= clearance2) row[x] = RC_NULL_AREA;
+                }
+                continue;
+            }
             for (int x = x0; x <= x1; ++x) {
-                const Vec2 centre(cfg.bmin[0] + (x + 0.5f) * cs, cfg.bmin[2] + (z + 0.5f) * cs);
-                if (DistanceSquared(f, centre) <= clearance2) chf->areas[x + z * w] = RC_NULL_AREA;
+                const Vec2 centre(cfg.bmin[0] + (x + 0.5f) * cs, centreZ);
+                if (DistanceSquared(f, centre) <= clearance2) row[x] = RC_NULL_AREA;
             }
         }
     }
