@@ -111,17 +111,22 @@ void MazeGenerator::CreateMap() {
             const MazeCellInfo& info = _carvedLayout.at(i, j);
             MazeCell* cell = nullptr;
             if (_cellTemplate) {
-                platform::SceneObject& clone = scene.Instantiate(
-                    _cellTemplate->Object(), container,
-                    platform::Vec3(static_cast<float>(info.Xpos), 0.0f,
-                                   static_cast<float>(info.Zpos)),
-                    platform::IdentityRotation());
-                cell = clone.GetComponent<MazeCell>();
+                // The walls the cell lacks are hidden, and the rest shrunk, before the clone's
+                // hooks run: a hidden wall's collider is then never registered only to be
+                // taken out again, and the others register at their final size.
+                scene.Instantiate(_cellTemplate->Object(), container,
+                                  platform::Vec3(static_cast<float>(info.Xpos), 0.0f,
+                                                 static_cast<float>(info.Zpos)),
+                                  platform::IdentityRotation(),
+                                  [&cell, &info](platform::SceneObject& clone) {
+                                      cell = clone.GetComponent<MazeCell>();
+                                      if (!cell) return;
+                                      cell->CellInfo = info;
+                                      cell->CreateWalls();
+                                      cell->ChangeScalesToAvoidGlitches();
+                                  });
             }
             if (!cell) continue;
-            cell->CellInfo = info;
-            cell->CreateWalls();
-            cell->ChangeScalesToAvoidGlitches();
             _maze.at(i, j) = cell;
 
             if (i == 0) {

@@ -18,7 +18,8 @@ using FieldSlot = std::variant<bool*, int*, float*, std::string*, Vec2*, Vec3*, 
 
 class SourceRecorder final : public FieldVisitor {
 public:
-    std::vector<FieldSlot> slots;
+    explicit SourceRecorder(std::vector<FieldSlot>& into) : slots(into) {}
+    std::vector<FieldSlot>& slots;
 
     void Visit(const FieldInfo&, bool& v) override { slots.emplace_back(&v); }
     void Visit(const FieldInfo&, int& v) override { slots.emplace_back(&v); }
@@ -101,10 +102,17 @@ private:
 
 void CopyDeclaredFields(Component& source, Component& target,
                         const std::vector<std::pair<const SceneObject*, SceneObject*>>& objectMap) {
-    SourceRecorder recorder;
+    // The slot list is kept between copies: a maze clones thousands of components, and a
+    // fresh list per copy would allocate as it grows. A nested copy finds the spare list
+    // taken and grows its own.
+    thread_local std::vector<FieldSlot> spare;
+    std::vector<FieldSlot> slots = std::move(spare);
+    slots.clear();
+    SourceRecorder recorder(slots);
     source.DeclareFields(recorder);
-    TargetWriter writer(recorder.slots, objectMap);
+    TargetWriter writer(slots, objectMap);
     target.DeclareFields(writer);
+    spare = std::move(slots);
 }
 
 }  // namespace platform

@@ -121,15 +121,28 @@ SceneObject& Scene::CloneTree(const SceneObject& source, Transform* parent) {
         const SceneObject* object;
         std::size_t parentIndex;  // into nodes; unused for the root
     };
-    std::vector<Node> nodes{{&source, 0}};
+    // The lists are kept between clones (a maze clones its cell hundreds of times); a clone
+    // made while another is being made finds them taken and grows its own.
+    struct Lists {
+        std::vector<Node> nodes;
+        std::vector<std::pair<const SceneObject*, SceneObject*>> objectMap;
+        std::vector<std::pair<Component*, Component*>> components;
+    };
+    thread_local Lists spare;
+    Lists lists = std::move(spare);
+    std::vector<Node>& nodes = lists.nodes;
+    nodes.clear();
+    nodes.push_back({&source, 0});
     for (std::size_t i = 0; i < nodes.size(); ++i)
         for (Transform* child : nodes[i].object->_transform._children)
             if (!child->Object()._destroyed) nodes.push_back({&child->Object(), i});
 
     // Objects and empty components first, so that references copied afterwards find every
     // object and component of the clone in place.
-    std::vector<std::pair<const SceneObject*, SceneObject*>> objectMap;
-    std::vector<std::pair<Component*, Component*>> components;
+    std::vector<std::pair<const SceneObject*, SceneObject*>>& objectMap = lists.objectMap;
+    std::vector<std::pair<Component*, Component*>>& components = lists.components;
+    objectMap.clear();
+    components.clear();
     objectMap.reserve(nodes.size());
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         const SceneObject& from = *nodes[i].object;
@@ -142,6 +155,8 @@ SceneObject& Scene::CloneTree(const SceneObject& source, Transform* parent) {
         to._transform._localPosition = from._transform._localPosition;
         to._transform._localRotation = from._transform._localRotation;
         to._transform._localScale = from._transform._localScale;
+        to._transform._children.reserve(from._transform._children.size());
+        to._components.reserve(from._components.size());
         objectMap.emplace_back(&from, &to);
         for (const auto& c : from._components) {
             assert(c->_factory && "component without a factory cannot be cloned");
@@ -155,15 +170,24 @@ SceneObject& Scene::CloneTree(const SceneObject& source, Transform* parent) {
         }
     }
     for (auto& [from, to] : components) CopyDeclaredFields(*from, *to, objectMap);
-    return *objectMap.front().second;
+    SceneObject& clone = *objectMap.front().second;
+    spare = std::move(lists);
+    return clone;
 }
 
 SceneObject& Scene::Instantiate(const SceneObject& source, Transform* parent, const Vec3& position,
                                 const Quat& rotation) {
+    return Instantiate(source, parent, position, rotation, nullptr);
+}
+
+SceneObject& Scene::Instantiate(const SceneObject& source, Transform* parent, const Vec3& position,
+                                const Quat& rotation,
+                                const std::function<void(SceneObject&)>& prepare) {
     BusyScope busy(*this);
     SceneObject& clone = CloneTree(source, parent);
     clone._transform.SetPosition(position);
     clone._transform.SetRotation(rotation);
+    if (prepare) prepare(clone);
     RefreshActivity(clone);
     return clone;
 }

@@ -101,6 +101,11 @@ public:
     // of a template is a normal object.
     SceneObject& Instantiate(const SceneObject& source, Transform* parent, const Vec3& position,
                              const Quat& rotation);
+    // Same, with `prepare` called on the placed clone before any of its hooks run: flags,
+    // fields and local placements it sets are what the clone's components first see, so an
+    // object it deactivates never registers anywhere (a maze cell hides the walls it lacks).
+    SceneObject& Instantiate(const SceneObject& source, Transform* parent, const Vec3& position,
+                             const Quat& rotation, const std::function<void(SceneObject&)>& prepare);
     // Same, keeping the source's local placement.
     SceneObject& Instantiate(const SceneObject& source, Transform* parent = nullptr);
     // Deactivates the object and its descendants, runs their OnDestroy hooks, and ends their

@@ -185,25 +185,35 @@ rcCompactHeightfield* BuildFloorField(const rcConfig& cfg, float floorY,
     }
     const auto floorLevel =
         static_cast<unsigned short>(std::lround((floorY - cfg.bmin[1]) / cfg.ch));
+    // Every span is the same but for the links off the field's edges, so each row is filled
+    // with one span and its edge links cut afterwards: a plain fill of the fresh arrays, with
+    // no read of what they held.
+    rcCompactSpan inner{};
+    inner.y = floorLevel;
+    inner.reg = 0;
+    inner.con = 0;
+    inner.h = 0xff;
     for (int z = 0; z < h; ++z) {
+        rcCompactCell* cells = chf->cells + z * w;
+        rcCompactSpan* spans = chf->spans + z * w;
+        unsigned char* areas = chf->areas + z * w;
+        const bool borderRow = z < borderCells || z >= h - borderCells;
         for (int x = 0; x < w; ++x) {
-            const int i = x + z * w;
-            chf->cells[i].index = static_cast<unsigned int>(i);
-            chf->cells[i].count = 1;
-            rcCompactSpan& s = chf->spans[i];
-            s.y = floorLevel;
-            s.reg = 0;
-            s.con = 0;
-            s.h = 0xff;
-            // Directions 0..3 are -x, +z, +x, -z; layer 0 of a neighbour, or none at the edge.
-            rcSetCon(s, 0, x > 0 ? 0 : RC_NOT_CONNECTED);
-            rcSetCon(s, 1, z < h - 1 ? 0 : RC_NOT_CONNECTED);
-            rcSetCon(s, 2, x < w - 1 ? 0 : RC_NOT_CONNECTED);
-            rcSetCon(s, 3, z > 0 ? 0 : RC_NOT_CONNECTED);
-            const bool border = x < borderCells || z < borderCells || x >= w - borderCells ||
-                                z >= h - borderCells;
-            chf->areas[i] = border ? RC_NULL_AREA : RC_WALKABLE_AREA;
+            rcCompactCell cell{};
+            cell.index = static_cast<unsigned int>(x + z * w);
+            cell.count = 1;
+            cells[x] = cell;
+            spans[x] = inner;
+            const bool border = borderRow || x < borderCells || x >= w - borderCells;
+            areas[x] = border ? RC_NULL_AREA : RC_WALKABLE_AREA;
         }
+        // Directions 0..3 are -x, +z, +x, -z; layer 0 of a neighbour, or none at the edge.
+        rcSetCon(spans[0], 0, RC_NOT_CONNECTED);
+        rcSetCon(spans[w - 1], 2, RC_NOT_CONNECTED);
+        if (z == 0)
+            for (int x = 0; x < w; ++x) rcSetCon(spans[x], 3, RC_NOT_CONNECTED);
+        if (z == h - 1)
+            for (int x = 0; x < w; ++x) rcSetCon(spans[x], 1, RC_NOT_CONNECTED);
     }
     const float cs = cfg.cs;
     const float clearance2 = clearance * clearance;
@@ -216,9 +226,24 @@ rcCompactHeightfield* BuildFloorField(const rcConfig& cfg, float floorY,
         const int z0 = std::max(0, cellOf(f.min.y - clearance, cfg.bmin[2]));
         const int z1 = std::min(h - 1, cellOf(f.max.y + clearance, cfg.bmin[2]));
         for (int z = z0; z <= z1; ++z) {
+            const float centreZ = cfg.bmin[2] + (z + 0.5f) * cs;
+            unsigned char* row = chf->areas + z * w;
+            if (f.isRect) {
+                // The rectangle's distance test of DistanceSquared, its z part taken once per
+                // row; the sums are the same, so the same cells are carved.
+                const float dz = std::max(std::max(f.min.y - centreZ, centreZ - f.max.y), 0.0f);
+                const float dz2 = dz * dz;
+                if (dz2 > clearance2) continue;
+                for (int x = x0; x <= x1; ++x) {
+                    const float centreX = cfg.bmin[0] + (x + 0.5f) * cs;
+                    const float dx = std::max(std::max(f.min.x - centreX, centreX - f.max.x), 0.0f);
+                    if (dx * dx + dz2 <= clearance2) row[x] = RC_NULL_AREA;
+                }
+                continue;
+            }
             for (int x = x0; x <= x1; ++x) {
-                const Vec2 centre(cfg.bmin[0] + (x + 0.5f) * cs, cfg.bmin[2] + (z + 0.5f) * cs);
-                if (DistanceSquared(f, centre) <= clearance2) chf->areas[x + z * w] = RC_NULL_AREA;
+                const Vec2 centre(cfg.bmin[0] + (x + 0.5f) * cs, centreZ);
+                if (DistanceSquared(f, centre) <= clearance2) row[x] = RC_NULL_AREA;
             }
         }
     }

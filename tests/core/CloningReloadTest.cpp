@@ -126,6 +126,32 @@ TEST(Cloning, CloneRunsItsOwnHooksInItsSceneOrderAndKeepsActiveFlags) {
     EXPECT_TRUE(logScope.log.empty());
 }
 
+TEST(Cloning, PrepareShapesTheCloneBeforeAnyOfItsHooksRun) {
+    Scene scene;
+    coretest::LogScope logScope;
+    auto& templ = scene.CreateTemplate("Root");
+    AddProbe(templ);
+    AddProbe(scene.CreateObject("Shown", &templ.GetTransform()));
+    AddProbe(scene.CreateObject("Hidden", &templ.GetTransform()));
+    bool prepared = false;
+
+    auto& clone = scene.Instantiate(templ, nullptr, {1, 0, 2}, IdentityRotation(),
+                                    [&](SceneObject& c) {
+                                        EXPECT_TRUE(logScope.log.empty()) << "no hook before prepare";
+                                        EXPECT_EQ(c.GetTransform().Position(), Vec3(1, 0, 2));
+                                        c.GetTransform().Child(1).Object().SetActive(false);
+                                        prepared = true;
+                                    });
+    EXPECT_TRUE(prepared);
+    EXPECT_EQ(logScope.log, (Log{"Root.Create", "Root.Enable", "Shown.Create", "Shown.Enable"}))
+        << "the object hidden in prepare gets no hook at all, not an enable and a disable";
+
+    logScope.log.clear();
+    clone.GetTransform().Child(1).Object().SetActive(true);
+    EXPECT_EQ(logScope.log, (Log{"Hidden.Create", "Hidden.Enable"}))
+        << "shown later, it is created then";
+}
+
 TEST(Cloning, CloneOfAnObjectInsideAHookJoinsTheFollowingHooks) {
     Scene scene;
     coretest::LogScope logScope;

@@ -5,6 +5,7 @@
 
 #include "maze/MazeFixture.h"
 #include "platform/navigation/NavSurface.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace {
 
@@ -72,6 +73,29 @@ TEST(MazeBuilding, DownAndTopWallsAreShortenedSlightlyAlongZ) {
     EXPECT_FLOAT_EQ(c.DownWall->GetTransform().LocalScale().z, 0.1f - 0.001f);
     EXPECT_FLOAT_EQ(c.TopWall->GetTransform().LocalScale().z, 0.1f - 0.001f);
     EXPECT_FLOAT_EQ(c.LeftWall->GetTransform().LocalScale().z, 1.1f);
+}
+
+// Counts the enable hooks its object receives (clones of a wall carry one each).
+struct EnableCounter : platform::Component {
+    static inline int enabled = 0;
+    void OnEnable() override { ++enabled; }
+};
+
+TEST(MazeBuilding, AWallTheCellLacksIsNeverEnabledSoItsColliderNeverRegisters) {
+    MazeScene level({6, 7, 0, 2}, 5);
+    for (platform::Transform* wall : level.cellTemplate->GetTransform().Children())
+        wall->Object().AddComponent<EnableCounter>();
+    EnableCounter::enabled = 0;
+    level.Start();
+    int standing = 0;
+    for (int z = 0; z < 6; ++z)
+        for (int x = 0; x < 7; ++x) {
+            MazeCell& c = level.Cell(z, x);
+            standing += Stands(c.LeftWall) + Stands(c.RightWall) + Stands(c.TopWall) +
+                        Stands(c.DownWall);
+        }
+    EXPECT_EQ(EnableCounter::enabled, standing);
+    EXPECT_EQ(level.scene.Service<platform::PhysicsWorld>().ColliderCount(), standing);
 }
 
 struct Probe : platform::Component {

@@ -53,6 +53,7 @@ struct MazeScene {
     platform::Scene scene;
     game::MazeGenerator* generator = nullptr;
     platform::SceneObject* container = nullptr;
+    platform::SceneObject* cellTemplate = nullptr;  // the cell every maze cell is cloned from
 
     explicit MazeScene(const MazeOptionsValues& options, int seed = 1) {
         ApplyMazeOptions(scene, options);
@@ -61,6 +62,7 @@ struct MazeScene {
         scene.BeginLoad();
 
         platform::SceneObject& cell = scene.CreateTemplate("Cell");
+        cellTemplate = &cell;
         auto& mazeCell = cell.AddComponent<game::MazeCell>();
         struct WallSpec {
             const char* name;
