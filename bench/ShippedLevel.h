@@ -1,22 +1,16 @@
 #pragma once
-// What the whole-level benchmarks share: the shipped level's text, read from the source tree,
-// the game's component registry, and load options that resize the maze.
-#include <fstream>
-#include <sstream>
+// What the whole-level benchmarks share: the shipped level's text as the game embeds it, the
+// game's component registry, and load options that resize the maze.
 #include <string>
 
+#include "app/EmbeddedLevel.h"
 #include "app/RegisterGame.h"
 #include "platform/data/ComponentRegistry.h"
 #include "platform/data/SceneLoader.h"
 
 namespace bench {
 
-inline std::string ShippedLevel() {
-    std::ifstream in(std::string(HS_SOURCE_DIR) + "/data/level.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+inline std::string ShippedLevel() { return std::string(app::EmbeddedLevelText()); }
 
 // The game's registry, made once per process.
 inline platform::ComponentRegistry& Registry() {
