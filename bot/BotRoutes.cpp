@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <queue>
 #include <utility>
 
 #include "bot/Floor.h"
@@ -37,18 +36,23 @@ Vec3 PointAlong(const std::vector<Vec3>& corners, float distance) {
 
 const std::vector<int>& BotRoutes::Find(const BotCells& cells, int from, int to,
                                         float dangerWeight, bool pastGhosts) {
+    ++_searches;
     _route.clear();
     const std::size_t n = static_cast<std::size_t>(cells.Count());
     _cost.assign(n, std::numeric_limits<float>::max());
     _previous.assign(n, -1);
-    using Entry = std::pair<float, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    // A binary heap of (cost, cell), cheapest first, ties to the lower cell; its storage is
+    // kept from search to search.
+    std::vector<Entry>& open = _open;
+    open.clear();
+    const std::greater<Entry> later;
     _cost[from] = 0.0f;
-    open.push({0.0f, from});
+    open.push_back({0.0f, from});
     const int steps[4] = {1, -1, cells.Cols(), -cells.Cols()};
     while (!open.empty()) {
-        auto [cost, cell] = open.top();
-        open.pop();
+        std::pop_heap(open.begin(), open.end(), later);
+        const auto [cost, cell] = open.back();
+        open.pop_back();
         if (cost > _cost[cell]) continue;
         if (cell == to) break;  // with to < 0 every reachable cell gets its cost
         for (int bit = 0; bit < 4; ++bit) {
@@ -60,7 +64,8 @@ const std::vector<int>& BotRoutes::Find(const BotCells& cells, int from, int to,
             if (c < _cost[next]) {
                 _cost[next] = c;
                 _previous[next] = cell;
-                open.push({c, next});
+                open.push_back({c, next});
+                std::push_heap(open.begin(), open.end(), later);
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The ways the bot finds: the cheapest route over the maze's cells, where watched cells cost
 // more, and the heading that follows the floor's walkable path towards a point.
+#include <utility>
 #include <vector>
 
 #include "bot/BotCells.h"
@@ -21,6 +22,8 @@ public:
     // The route stays valid until the next search.
     const std::vector<int>& Find(const BotCells& cells, int from, int to, float dangerWeight,
                                  bool pastGhosts = true);
+    // Searches made so far (the frame-time report tells the bot's busy frames by them).
+    int Searches() const { return _searches; }
     // The cost of the cheapest way to the cell found by the last search; the float maximum
     // when the search did not reach it.
     float CostTo(int cell) const { return _cost[cell]; }
@@ -31,10 +34,13 @@ public:
                      platform::Vec2& heading);
 
 private:
+    using Entry = std::pair<float, int>;
     std::vector<int> _route;
+    std::vector<Entry> _open;
     std::vector<float> _cost;
     std::vector<int> _previous;
     std::vector<platform::Vec3> _corners;
+    int _searches = 0;
 };
 
 }  // namespace bot
