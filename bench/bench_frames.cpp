@@ -196,9 +196,9 @@ void BM_FrameTimes(benchmark::State& state) {
             const FrameRecord& r = worst[static_cast<std::size_t>(i)];
             std::printf("   frame %6d  bot %6.1f us of %8.1f us  %s%d maze pairs read, %d route "
                         "searches%s\n",
-                        r.frame, r.botMicros, r.micros, r.botFirstLook ? "first look at the maze, " : "",
-                        r.botPairsRead, r.botRouteSearches,
-                        r.botRelisted ? ", scene objects listed anew" : "");
+                        r.frame, r.botMicros, r.micros,
+                        r.botFirstLook ? "first look at the maze, " : "", r.botPairsRead,
+                        r.botRouteSearches, r.botRelisted ? ", scene objects listed anew" : "");
         }
         std::fflush(stdout);
         scene.reset();

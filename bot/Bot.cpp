@@ -54,7 +54,7 @@ void Bot::BeforeFrame(platform::Scene& scene) {
     a.sawPlayer = true;
     const platform::Vec3 position = player->GetTransform().Position();
     const bool cellsKnown = a.cells.Built();
-    if (!a.cells.Build(scene)) {
+    if (!cellsKnown && !a.cells.Build(scene, a.eyes.ShownMaze(scene))) {
         a.hand.Release(pointer);
         return;
     }

@@ -52,8 +52,12 @@ void IndexSpan(float offset, float reach, float step, int count, int& first, int
 
 bool BotCells::Build(platform::Scene& scene) {
     if (Built()) return true;
+    return Build(scene, scene.FindComponent<game::MapGrid>());
+}
+
+bool BotCells::Build(platform::Scene& scene, const game::MapGrid* map) {
+    if (Built()) return true;
     const auto* navigation = scene.FindService<platform::NavigationWorld>();
-    const game::MapGrid* map = scene.FindComponent<game::MapGrid>();
     if (!navigation || !navigation->HasMesh() || !map) return false;
     const auto& grid = map->Grid();
     if (grid.Rows() < 1 || grid.Cols() < 1) return false;

@@ -12,6 +12,10 @@ namespace platform {
 class NavigationWorld;
 }  // namespace platform
 
+namespace game {
+class MapGrid;
+}  // namespace game
+
 namespace bot {
 
 class BotCells {
@@ -26,6 +30,8 @@ public:
     // shows neither yet. Which neighbours are open is read cell by cell as it is first asked
     // for, and ahead of that by ReadAhead, so no single frame reads the whole maze.
     bool Build(platform::Scene& scene);
+    // Same, with the maze's grid as found on the screen (null: not there).
+    bool Build(platform::Scene& scene, const game::MapGrid* map);
     // Reads up to `links` neighbour pairs not read yet, in cell order.
     void ReadAhead(int links);
     // Neighbour pairs in the maze, and those still to read.

@@ -151,6 +151,10 @@ void BotEyes::LookAtBooks(platform::Scene& scene, const Vec3& from, std::vector<
     }
 }
 
+const game::MapGrid* BotEyes::ShownMaze(platform::Scene& scene) {
+    return FirstOnActiveObject<game::MapGrid>(scene, _seen);
+}
+
 int BotEyes::ShownEndScreen(platform::Scene& scene) {
     // Each menu counts by its first instance on an active object, whatever its screen shows.
     if (const auto* victory = FirstOnActiveObject<game::VictoryMenu>(scene, _seen);

@@ -14,6 +14,10 @@ namespace platform {
 class SceneObject;
 }  // namespace platform
 
+namespace game {
+class MapGrid;
+}  // namespace game
+
 namespace bot {
 
 // What the screen shows of one ghost: where it stands, which way it faces, and its fan's reach
@@ -59,6 +63,9 @@ public:
     // `from` counts as taken from then on, as it does for a person who sees it close under him.
     void LookAtBooks(platform::Scene& scene, const platform::Vec3& from,
                      std::vector<platform::Vec3>& lying);
+
+    // The maze's grid of cells as shown, if the maze is there.
+    const game::MapGrid* ShownMaze(platform::Scene& scene);
 
     // The end screen showing now: 1 the victory screen, -1 the defeat screen, 0 neither.
     int ShownEndScreen(platform::Scene& scene);

@@ -1,9 +1,9 @@
 #pragma once
-// What the bot looks at every frame (the player, the units, the books, the end screens and the
-// buttons it taps), listed once per attempt: the lists are walked again only when the scene's
-// structure changes (Scene::StructureVersion), as when an attempt is loaded or a book's copy
-// joins the orbit. One walk fills every list, and each kind of component is told apart once
-// per type rather than once per component, since a large maze has thousands of them.
+// What the bot looks at every frame (the maze's grid, the player, the units, the books, the end
+// screens and the buttons it taps), listed once per attempt: the lists are walked again only
+// when the scene's structure changes (Scene::StructureVersion), as when an attempt is loaded or
+// a book's copy joins the orbit. One walk fills every list, and each kind of component is told
+// apart once per type rather than once per component, since a large maze has thousands of them.
 #include <cstddef>
 #include <cstdint>
 #include <tuple>
@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "maze/MapGrid.h"
 #include "platform/core/Component.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -80,10 +81,18 @@ private:
     template <std::size_t... I>
     std::uint32_t KindsOf(platform::Component* c, std::index_sequence<I...>) {
         const std::type_info* type = &typeid(*c);
-        if (auto it = _kinds.find(type); it != _kinds.end()) return it->second;
+        // Components of one type tend to come in runs (a maze's walls), so the last type is
+        // asked first.
+        if (type == _lastType) return _lastKinds;
         std::uint32_t kinds = 0;
-        ((kinds |= dynamic_cast<Ts*>(c) ? (1u << I) : 0u), ...);
-        _kinds.emplace(type, kinds);
+        if (auto it = _kinds.find(type); it != _kinds.end()) {
+            kinds = it->second;
+        } else {
+            ((kinds |= dynamic_cast<Ts*>(c) ? (1u << I) : 0u), ...);
+            _kinds.emplace(type, kinds);
+        }
+        _lastType = type;
+        _lastKinds = kinds;
         return kinds;
     }
 
@@ -94,10 +103,12 @@ private:
     std::tuple<std::vector<Ts*>...> _active;
     std::vector<platform::SceneObject*> _tagged;
     std::unordered_map<const std::type_info*, std::uint32_t> _kinds;
+    const std::type_info* _lastType = nullptr;
+    std::uint32_t _lastKinds = 0;
 };
 
 using SeenLists =
-    KindLists<game::UnitInfo, game::Book, game::VictoryMenu, game::DefeatMenu,
+    KindLists<game::MapGrid, game::UnitInfo, game::Book, game::VictoryMenu, game::DefeatMenu,
               game::LoadLevelButton, game::ResumeButton, game::SubstrateToActivateGameplay>;
 
 }  // namespace bot

@@ -108,8 +108,10 @@ TEST(BotCells, FindsTheNearestCellOnTheLatticeAsAScanOfEveryCellDoes) {
         float size;
     };
     std::vector<Layout> layouts;
-    layouts.push_back({"5 x 7 from an offset origin", Lattice(5, 7, Vec3(-3.0f, 0.0f, 2.5f), 1.5f, 1.5f), 1.5f});
-    layouts.push_back({"columns running to -x", Lattice(4, 4, Vec3(6.0f, 0.0f, 0.0f), -2.0f, 2.0f), 2.0f});
+    layouts.push_back(
+        {"5 x 7 from an offset origin", Lattice(5, 7, Vec3(-3.0f, 0.0f, 2.5f), 1.5f, 1.5f), 1.5f});
+    layouts.push_back(
+        {"columns running to -x", Lattice(4, 4, Vec3(6.0f, 0.0f, 0.0f), -2.0f, 2.0f), 2.0f});
     layouts.push_back({"one row", Lattice(1, 6, Vec3(0.0f), 1.0f, 1.0f), 1.0f});
     layouts.push_back({"one column", Lattice(6, 1, Vec3(0.0f), 1.0f, 1.0f), 1.0f});
     {
