@@ -60,7 +60,7 @@ void Bot::BeforeFrame(platform::Scene& scene) {
     }
     // The maze's walls are read a few at a time from the frame after they first showed; what
     // a route needs sooner is read when it is asked for.
-    if (cellsKnown) a.cells.ReadAhead(kReadAheadPairs);
+    if (cellsKnown) a.cells.ReadAhead(scene, kReadAheadPairs);
     a.eyes.LookAtGhosts(scene, position);
     a.cells.Watch(a.eyes.Ghosts());
 

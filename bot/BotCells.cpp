@@ -106,7 +106,11 @@ void BotCells::ReadAround(int cell) const {
     _read[cell] = 1;
 }
 
-void BotCells::ReadAhead(int links) {
+void BotCells::ReadAhead(platform::Scene& scene, int links) {
+    if (_unread == 0) return;
+    // The service is looked up again rather than trusted from the first look, so a replaced
+    // one is never used after it is gone.
+    _navigation = scene.FindService<platform::NavigationWorld>();
     const int n = Count();
     while (links > 0 && _unread > 0 && _nextUnread < n) {
         const int cell = _nextUnread;

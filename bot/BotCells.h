@@ -27,13 +27,14 @@ public:
     static constexpr std::uint8_t kOpenMinusZ = 1u << 3;
 
     // Takes in the maze's cells and walkable floor, once per attempt; false while the screen
-    // shows neither yet. Which neighbours are open is read cell by cell as it is first asked
-    // for, and ahead of that by ReadAhead, so no single frame reads the whole maze.
+    // shows neither yet. Which neighbours are open is read cell by cell when a route first asks
+    // (Open), and the pairs no route asked for yet by ReadAhead, a few in each frame.
     bool Build(platform::Scene& scene);
     // Same, with the maze's grid as found on the screen (null: not there).
     bool Build(platform::Scene& scene, const game::MapGrid* map);
-    // Reads up to `links` neighbour pairs not read yet, in cell order.
-    void ReadAhead(int links);
+    // Reads up to `links` neighbour pairs not read yet, in cell order. `scene` is the one the
+    // maze was built from: the pairs left are read on its floor as it is now.
+    void ReadAhead(platform::Scene& scene, int links);
     // Neighbour pairs in the maze, and those still to read.
     int Pairs() const { return _rows * (_cols - 1) + (_rows - 1) * _cols; }
     int Unread() const { return _unread; }

@@ -176,7 +176,7 @@ TEST(BotCells, TheMazesOpenSidesReadAsFirstAskedForAreThoseOfReadingItWhole) {
     ASSERT_EQ(asked.Unread(), asked.Pairs()) << "nothing is read before it is asked for";
     BotCells whole;
     ASSERT_TRUE(whole.Build(game.scene));
-    whole.ReadAhead(whole.Pairs());
+    whole.ReadAhead(game.scene, whole.Pairs());
     ASSERT_EQ(whole.Unread(), 0);
 
     // Asked for from the far corner back, reading only the pairs around each cell.
