@@ -159,12 +159,16 @@ TEST(BotCells, EachCellsDangerIsWhatTheGhostsViewsGiveAtItsCentre) {
     const std::vector<std::vector<GhostView>> sets = {
         {fan}, {blind}, {approaching}, {fleeing}, {outside}, {fan, blind, approaching, outside},
         {fan, fan}};
-    BotCells cells = Lattice(12, 12, Vec3(0.5f, 0.0f, 0.5f), 1.0f, 1.0f);
-    for (std::size_t s = 0; s < sets.size(); ++s) {
-        cells.Watch(sets[s]);
-        for (int i = 0; i < cells.Count(); ++i)
-            ASSERT_EQ(cells.DangerAt(i), bot::Danger(sets[s], cells.Centre(i)))
-                << "set " << s << ", cell " << i;
+    // The same ground laid out from either corner, so rows and columns run both ways.
+    BotCells lattices[] = {Lattice(12, 12, Vec3(0.5f, 0.0f, 0.5f), 1.0f, 1.0f),
+                           Lattice(12, 12, Vec3(11.5f, 0.0f, 11.5f), -1.0f, -1.0f)};
+    for (BotCells& cells : lattices) {
+        for (std::size_t s = 0; s < sets.size(); ++s) {
+            cells.Watch(sets[s]);
+            for (int i = 0; i < cells.Count(); ++i)
+                ASSERT_EQ(cells.DangerAt(i), bot::Danger(sets[s], cells.Centre(i)))
+                    << "set " << s << ", cell " << i;
+        }
     }
 }
 
