@@ -4,7 +4,9 @@
 // (a scene search, a scan of every cell, Danger at every cell, reading the whole maze) does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -168,6 +170,67 @@ TEST(BotCells, EachCellsDangerIsWhatTheGhostsViewsGiveAtItsCentre) {
             for (int i = 0; i < cells.Count(); ++i)
                 ASSERT_EQ(cells.DangerAt(i), bot::Danger(sets[s], cells.Centre(i)))
                     << "set " << s << ", cell " << i;
+        }
+    }
+}
+
+TEST(BotRoutes, TheCheapestGoalIsTheOneTheSearchForEachGoalFindsCheapest) {
+    // A 6 x 6 maze, open everywhere but around cell 17 (walled off) and between cells 8 and
+    // 14, with a ghost watching the middle so that costs are uneven.
+    const int n = 6;
+    std::vector<Vec3> centres;
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) centres.emplace_back(x * 1.0f, 0.0f, z * 1.0f);
+    std::vector<std::uint8_t> open(centres.size(), 0);
+    auto join = [&](int a, int b, std::uint8_t sideA, std::uint8_t sideB) {
+        if (a == 17 || b == 17 || (a == 8 && b == 14)) return;
+        open[a] |= sideA;
+        open[b] |= sideB;
+    };
+    for (int z = 0; z < n; ++z) {
+        for (int x = 0; x < n; ++x) {
+            const int i = z * n + x;
+            if (x + 1 < n) join(i, i + 1, BotCells::kOpenPlusX, BotCells::kOpenMinusX);
+            if (z + 1 < n) join(i, i + n, BotCells::kOpenPlusZ, BotCells::kOpenMinusZ);
+        }
+    }
+    BotCells cells;
+    cells.Lay(n, n, centres, open);
+    GhostView ghost;
+    ghost.position = Vec3(2.6f, 0.0f, 2.4f);
+    ghost.hasFan = true;
+    for (int yaw = 0; yaw < 360; yaw += 2) ghost.reach[yaw] = 1.3f;
+    cells.Watch({ghost});
+
+    struct Case {
+        const char* what;
+        int from;
+        std::vector<int> goals;
+    };
+    const Case cases[] = {
+        {"a near and a far goal", 0, {35, 7}},
+        {"two goals as cheap", 0, {2, 12}},
+        {"past the watched middle", 0, {21, 30}},
+        {"the start itself", 5, {5, 35}},
+        {"a walled-off goal beside a reachable one", 0, {17, 29}},
+        {"only a walled-off goal", 0, {17}},
+        {"no goal", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bot::BotRoutes each;
+        float least = std::numeric_limits<float>::max();
+        std::vector<float> costs;
+        for (int goal : c.goals) {
+            const bool reached = !each.Find(cells, c.from, goal, 25.0f).empty();
+            costs.push_back(reached ? each.CostTo(goal) : std::numeric_limits<float>::max());
+            least = std::min(least, costs.back());
+        }
+        bot::BotRoutes routes;
+        ASSERT_EQ(routes.Cheapest(cells, c.from, c.goals, 25.0f), least);
+        for (std::size_t g = 0; g < c.goals.size(); ++g) {
+            if (least == std::numeric_limits<float>::max()) break;
+            EXPECT_EQ(routes.CostTo(c.goals[g]) == least, costs[g] == least) << c.goals[g];
         }
     }
 }
