@@ -6,13 +6,16 @@
 // game time at the game's default 1/60 s frames, or 1/120 s with fps:120.
 //
 // Counters, in microseconds: p50, p99, p999 (99.9th percentile) and max of the frame work, and
-// bot_p50 / bot_max for the bot's own share of a frame. After each run it prints the worst
-// frames with their cause: the level start or reload, the physics steps the frame ran, the
-// events logged in it, and the bot's share.
+// bot_p50 / bot_p99 / bot_p999 / bot_max for the bot's own share of a frame. After each run it
+// prints the worst frames with their cause: the level start or reload, the physics steps the
+// frame ran, the events logged in it, and the bot's share; then the frames where the bot worked
+// longest, with what it did: its first look at the maze, the neighbour pairs of the maze it
+// read, its route searches, and whether it listed the scene's objects anew (they changed).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -49,11 +52,26 @@ class TimedBot : public bot::Bot {
 public:
     TimedBot() : bot::Bot(-1.0, 0) {}
     void BeforeFrame(platform::Scene& scene) override {
+        const bool built = Cells().Built();
+        const int unread = Cells().Unread();
+        const int searches = RouteSearches();
+        relisted = scene.StructureVersion() != _lastStructure;
+        _lastStructure = scene.StructureVersion();
         const double t0 = ThreadMicros();
         bot::Bot::BeforeFrame(scene);
         lastMicros = ThreadMicros() - t0;
+        firstLook = !built && Cells().Built();
+        pairsRead = (firstLook ? Cells().Pairs() : unread) - Cells().Unread();
+        routeSearches = RouteSearches() - searches;
     }
     double lastMicros = 0.0;
+    bool firstLook = false;  // the bot saw the maze for the first time in this attempt
+    int pairsRead = 0;       // neighbour pairs of the maze it read
+    int routeSearches = 0;
+    bool relisted = false;  // the scene's objects changed since its last look
+
+private:
+    std::uint64_t _lastStructure = 0;
 };
 
 struct FrameRecord {
@@ -63,6 +81,10 @@ struct FrameRecord {
     int steps = 0;
     bool loaded = false;  // the level started or was reloaded in this frame
     std::string events;   // kinds logged in this frame
+    bool botFirstLook = false;
+    int botPairsRead = 0;
+    int botRouteSearches = 0;
+    bool botRelisted = false;
 };
 
 // Times every frame and notes what happened in it.
@@ -74,6 +96,10 @@ public:
         _loads = scene.LoadCount();
         if (auto* log = scene.FindService<platform::EventLog>()) _events = log->Events().size();
         _bot.lastMicros = 0.0;
+        _bot.firstLook = false;
+        _bot.pairsRead = 0;
+        _bot.routeSearches = 0;
+        _bot.relisted = false;
         _start = ThreadMicros();
         return _dt;
     }
@@ -81,6 +107,10 @@ public:
         FrameRecord r;
         r.micros = ThreadMicros() - _start;
         r.botMicros = _bot.lastMicros;
+        r.botFirstLook = _bot.firstLook;
+        r.botPairsRead = _bot.pairsRead;
+        r.botRouteSearches = _bot.routeSearches;
+        r.botRelisted = _bot.relisted;
         r.frame = frame;
         // A reload restarts the step count, so a frame that reloaded shows its own steps only
         // up to the reload: it is told by its load.
@@ -158,6 +188,18 @@ void BM_FrameTimes(benchmark::State& state) {
                         r.micros, r.botMicros, r.loaded ? "level load, " : "", r.steps,
                         r.events.empty() ? "" : ", events: ", r.events.c_str());
         }
+        std::sort(worst.begin(), worst.end(), [](const FrameRecord& a, const FrameRecord& b) {
+            return a.botMicros > b.botMicros;
+        });
+        std::printf("   the bot's busiest frames:\n");
+        for (int i = 0; i < kWorstFramesShown && i < static_cast<int>(worst.size()); ++i) {
+            const FrameRecord& r = worst[static_cast<std::size_t>(i)];
+            std::printf("   frame %6d  bot %6.1f us of %8.1f us  %s%d maze pairs read, %d route "
+                        "searches%s\n",
+                        r.frame, r.botMicros, r.micros,
+                        r.botFirstLook ? "first look at the maze, " : "", r.botPairsRead,
+                        r.botRouteSearches, r.botRelisted ? ", scene objects listed anew" : "");
+        }
         std::fflush(stdout);
         scene.reset();
         state.ResumeTiming();
@@ -172,6 +214,8 @@ void BM_FrameTimes(benchmark::State& state) {
     state.counters["p999_us"] = Percentile(work, 0.999);
     state.counters["max_us"] = Percentile(work, 1.0);
     state.counters["bot_p50_us"] = Percentile(botWork, 0.5);
+    state.counters["bot_p99_us"] = Percentile(botWork, 0.99);
+    state.counters["bot_p999_us"] = Percentile(botWork, 0.999);
     state.counters["bot_max_us"] = Percentile(botWork, 1.0);
 }
 BENCHMARK(BM_FrameTimes)

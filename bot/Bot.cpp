@@ -5,6 +5,13 @@
 
 namespace bot {
 
+namespace {
+
+// Neighbour pairs of the maze read ahead in each frame.
+constexpr int kReadAheadPairs = 16;
+
+}  // namespace
+
 void Bot::Finish(platform::Pointer& pointer, bool won) {
     _attempt.hand.Release(pointer);
     _attempt.done = true;
@@ -46,10 +53,14 @@ void Bot::BeforeFrame(platform::Scene& scene) {
     }
     a.sawPlayer = true;
     const platform::Vec3 position = player->GetTransform().Position();
-    if (!a.cells.Build(scene)) {
+    const bool cellsKnown = a.cells.Built();
+    if (!cellsKnown && !a.cells.Build(scene, a.eyes.ShownMaze(scene))) {
         a.hand.Release(pointer);
         return;
     }
+    // The maze's walls are read a few at a time from the frame after they first showed; what
+    // a route needs sooner is read when it is asked for.
+    if (cellsKnown) a.cells.ReadAhead(scene, kReadAheadPairs);
     a.eyes.LookAtGhosts(scene, position);
     a.cells.Watch(a.eyes.Ghosts());
 

@@ -44,6 +44,11 @@ public:
     // Every ghost vanished after the books were taken.
     bool Won() const { return _attempt.won; }
 
+    // For the frame-time report: the maze as read so far in this attempt, and the route
+    // searches made in it.
+    const BotCells& Cells() const { return _attempt.cells; }
+    int RouteSearches() const { return _attempt.routes.Searches(); }
+
 private:
     // Everything the bot builds up while it plays one attempt at a level, reset as a whole when
     // the next attempt loads, so the new attempt starts from nothing the old one left and a

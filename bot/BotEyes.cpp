@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "ai/UnitFieldOfView.h"
 #include "bot/Floor.h"
 #include "platform/core/SceneObject.h"
 #include "platform/ui/WidgetRect.h"
-#include "screens/DefeatMenu.h"
-#include "screens/VictoryMenu.h"
 
 namespace bot {
 
@@ -17,7 +16,6 @@ namespace {
 using platform::Vec2;
 using platform::Vec3;
 
-constexpr const char* kPlayerTag = "Player";
 // Standing this close to a book (world units, on the floor) is walking onto it: well inside
 // the reach of a book's pick-up.
 constexpr float kTouchDistance = 0.2f;
@@ -30,8 +28,8 @@ constexpr float kApproachDanger = 2.5f;  // around a ghost walking towards the p
 
 // The screen centre of the first shown widget carrying T (active, on a canvas), if any.
 template <class T>
-bool ShownButton(platform::Scene& scene, platform::ComponentList<T>& buttons, Vec2& centre) {
-    for (T* button : buttons.Active(scene)) {
+bool ShownButton(platform::Scene& scene, SeenLists& seen, Vec2& centre) {
+    for (T* button : seen.Active<T>(scene)) {
         const auto* rect = button->template GetComponent<platform::WidgetRect>();
         if (!button->IsActiveAndEnabled() || !rect || !rect->GetCanvas()) continue;
         const platform::Rect onScreen = rect->ScreenRect();
@@ -42,6 +40,14 @@ bool ShownButton(platform::Scene& scene, platform::ComponentList<T>& buttons, Ve
     return false;
 }
 
+// The first T on an object active in the hierarchy, in scene order, if any.
+template <class T>
+const T* FirstOnActiveObject(platform::Scene& scene, SeenLists& seen) {
+    for (const T* c : seen.All<T>(scene))
+        if (c->Object().ActiveInHierarchy()) return c;
+    return nullptr;
+}
+
 }  // namespace
 
 int YawBin(float dx, float dz) {
@@ -50,53 +56,57 @@ int YawBin(float dx, float dz) {
     return ((bin % 360) + 360) % 360;
 }
 
+float GhostDanger(const GhostView& g, const Vec3& p) {
+    // A ghost whose book was taken flees from the player and catches no one.
+    if (g.bookTaken) return 0.0f;
+    float dx = p.x - g.position.x;
+    float dz = p.z - g.position.z;
+    float d = std::hypot(dx, dz);
+    if (d < kBodyDanger) return 3.0f;
+    // A ghost walking this way will look here soon.
+    if (g.approaching && d < kApproachDanger) return 1.0f;
+    float reach = g.hasFan ? 0.0f : 2.0f;
+    if (g.hasFan) {
+        int bin = YawBin(dx, dz);
+        for (int k = -3; k <= 3; ++k) reach = std::max(reach, g.reach[(bin + k + 360) % 360]);
+    }
+    // The scent passes walls: its whole circle counts.
+    if (d < g.rearReach) return 1.0f;
+    if (d < reach) return 1.0f;
+    if (d < g.rearReach + kScentMargin || d < reach + kFanMargin) return kMarginDanger;
+    return 0.0f;
+}
+
+float DangerReach(const GhostView& g) {
+    if (g.bookTaken) return -1.0f;
+    // Every test in GhostDanger is "closer than" one of these distances.
+    float reach = 2.0f;
+    if (g.hasFan) reach = *std::max_element(std::begin(g.reach), std::end(g.reach));
+    reach = std::max(reach, 0.0f);
+    float outer = std::max(kBodyDanger, g.approaching ? kApproachDanger : 0.0f);
+    outer = std::max({outer, g.rearReach, reach, g.rearReach + kScentMargin, reach + kFanMargin});
+    return outer;
+}
+
 float Danger(const std::vector<GhostView>& ghosts, const Vec3& p) {
     float danger = 0.0f;
-    for (const GhostView& g : ghosts) {
-        // A ghost whose book was taken flees from the player and catches no one.
-        if (g.bookTaken) continue;
-        float dx = p.x - g.position.x;
-        float dz = p.z - g.position.z;
-        float d = std::hypot(dx, dz);
-        if (d < kBodyDanger) {
-            danger += 3.0f;
-            continue;
-        }
-        // A ghost walking this way will look here soon.
-        if (g.approaching && d < kApproachDanger) {
-            danger += 1.0f;
-            continue;
-        }
-        float reach = g.hasFan ? 0.0f : 2.0f;
-        if (g.hasFan) {
-            int bin = YawBin(dx, dz);
-            for (int k = -3; k <= 3; ++k) reach = std::max(reach, g.reach[(bin + k + 360) % 360]);
-        }
-        // The scent passes walls: its whole circle counts.
-        if (d < g.rearReach) {
-            danger += 1.0f;
-        } else if (d < reach) {
-            danger += 1.0f;
-        } else if (d < g.rearReach + kScentMargin || d < reach + kFanMargin) {
-            danger += kMarginDanger;
-        }
-    }
+    for (const GhostView& g : ghosts) danger += GhostDanger(g, p);
     return danger;
 }
 
-const platform::SceneObject* BotEyes::Player(platform::Scene& scene) const {
-    return scene.FindWithTag(kPlayerTag);
+const platform::SceneObject* BotEyes::Player(platform::Scene& scene) {
+    return _seen.FirstTagged(scene);
 }
 
 void BotEyes::LookAtGhosts(platform::Scene& scene, const Vec3& player) {
     _ghosts.clear();
     _ghostPositions.clear();
-    for (const game::UnitInfo* unit : _seen.units.Active(scene)) {
+    for (const game::UnitInfo* unit : _seen.Active<game::UnitInfo>(scene)) {
         if (unit->isPlayer) continue;
         GhostView view;
         // Each book shows the colour of the ghost it belongs to; one the player walked onto
         // is his.
-        for (const game::Book* book : _seen.books.All(scene)) {
+        for (const game::Book* book : _seen.All<game::Book>(scene)) {
             if (book->DefaultOwner.Get() == unit && _touched.contains(&book->Object())) {
                 view.bookTaken = true;
             }
@@ -134,33 +144,38 @@ void BotEyes::LookAtGhosts(platform::Scene& scene, const Vec3& player) {
 }
 
 void BotEyes::LookAtBooks(platform::Scene& scene, const Vec3& from, std::vector<Vec3>& lying) {
-    for (const game::Book* book : _seen.books.Active(scene)) {
+    for (const game::Book* book : _seen.Active<game::Book>(scene)) {
         const Vec3 p = book->GetTransform().Position();
         if (Flat(p, from) < kTouchDistance) _touched.insert(&book->Object());
         if (!_touched.contains(&book->Object())) lying.push_back(p);
     }
 }
 
-int BotEyes::ShownEndScreen(platform::Scene& scene) const {
-    if (const auto* victory = scene.FindComponent<game::VictoryMenu>();
+const game::MapGrid* BotEyes::ShownMaze(platform::Scene& scene) {
+    return FirstOnActiveObject<game::MapGrid>(scene, _seen);
+}
+
+int BotEyes::ShownEndScreen(platform::Scene& scene) {
+    // Each menu counts by its first instance on an active object, whatever its screen shows.
+    if (const auto* victory = FirstOnActiveObject<game::VictoryMenu>(scene, _seen);
         victory && victory->Screen() && victory->Screen()->ActiveInHierarchy())
         return 1;
-    if (const auto* defeat = scene.FindComponent<game::DefeatMenu>();
+    if (const auto* defeat = FirstOnActiveObject<game::DefeatMenu>(scene, _seen);
         defeat && defeat->Screen() && defeat->Screen()->ActiveInHierarchy())
         return -1;
     return 0;
 }
 
 bool BotEyes::ShownLoadLevelButton(platform::Scene& scene, Vec2& centre) {
-    return ShownButton(scene, _seen.loadLevelButtons, centre);
+    return ShownButton<game::LoadLevelButton>(scene, _seen, centre);
 }
 
 bool BotEyes::ShownResumeButton(platform::Scene& scene, Vec2& centre) {
-    return ShownButton(scene, _seen.resumeButtons, centre);
+    return ShownButton<game::ResumeButton>(scene, _seen, centre);
 }
 
 bool BotEyes::ShownGameplaySubstrate(platform::Scene& scene, Vec2& centre) {
-    return ShownButton(scene, _seen.substrates, centre);
+    return ShownButton<game::SubstrateToActivateGameplay>(scene, _seen, centre);
 }
 
 }  // namespace bot

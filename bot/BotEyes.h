@@ -14,6 +14,10 @@ namespace platform {
 class SceneObject;
 }  // namespace platform
 
+namespace game {
+class MapGrid;
+}  // namespace game
+
 namespace bot {
 
 // What the screen shows of one ghost: where it stands, which way it faces, and its fan's reach
@@ -37,11 +41,16 @@ int YawBin(float dx, float dz);
 // what a ghost that guards its book watches (its fan or its scent circle); below 1 only within
 // the margin around it, a step away from being seen.
 float Danger(const std::vector<GhostView>& ghosts, const platform::Vec3& p);
+// One ghost's part of Danger at a floor point (0 where it watches nothing).
+float GhostDanger(const GhostView& ghost, const platform::Vec3& p);
+// The floor distance from a ghost at and beyond which its part of Danger is 0; below 0 for a
+// ghost that watches nothing anywhere. It lets a reader of many points skip the far ones.
+float DangerReach(const GhostView& ghost);
 
 class BotEyes {
 public:
     // The player as the screen shows him; null once he vanished (caught).
-    const platform::SceneObject* Player(platform::Scene& scene) const;
+    const platform::SceneObject* Player(platform::Scene& scene);
 
     // Looks at the ghosts anew; `player` is where the player stands now, to see which ghosts
     // walk towards him since the last look.
@@ -55,8 +64,11 @@ public:
     void LookAtBooks(platform::Scene& scene, const platform::Vec3& from,
                      std::vector<platform::Vec3>& lying);
 
+    // The maze's grid of cells as shown, if the maze is there.
+    const game::MapGrid* ShownMaze(platform::Scene& scene);
+
     // The end screen showing now: 1 the victory screen, -1 the defeat screen, 0 neither.
-    int ShownEndScreen(platform::Scene& scene) const;
+    int ShownEndScreen(platform::Scene& scene);
     // The screen centre of the shown button or area, if one shows.
     bool ShownLoadLevelButton(platform::Scene& scene, platform::Vec2& centre);
     bool ShownResumeButton(platform::Scene& scene, platform::Vec2& centre);
@@ -64,7 +76,7 @@ public:
 
 private:
     // What the bot looks at every frame, listed once per attempt.
-    SeenLists _seen;
+    SeenLists _seen{"Player"};
     // The books the player has walked onto in this attempt (identity only, never read).
     std::unordered_set<const platform::SceneObject*> _touched;
     std::vector<GhostView> _ghosts;

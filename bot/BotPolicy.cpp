@@ -105,9 +105,27 @@ BotPolicy::Step BotPolicy::CollectBooks(const Sight& sight, const Vec3& from, Ve
     if (_hasTarget) {
         for (const Vec3& p : lying) targetLies = targetLies || Flat(p, _target) < kSameTarget;
     }
-    if (!targetLies) {
-        // The book whose route crosses the least watched ground comes first; after a defeat
-        // the bot tries the books in another order, as a person would.
+    if (!targetLies && sight.defeats == 0) {
+        // The book whose route crosses the least watched ground comes first (the first one
+        // seen among equals); only the ground up to it is searched.
+        std::vector<int> goals;
+        for (const Vec3& p : lying)
+            if (const int cell = cells.CellOf(p); cell >= 0) goals.push_back(cell);
+        const float cheapest = routes.Cheapest(cells, here, goals, kCollectDangerWeight);
+        _hasTarget = false;
+        if (cheapest < std::numeric_limits<float>::max()) {
+            for (const Vec3& p : lying) {
+                const int cell = cells.CellOf(p);
+                if (cell < 0 || routes.CostTo(cell) != cheapest) continue;
+                _target = p;
+                _hasTarget = true;
+                break;
+            }
+        }
+        if (!_hasTarget) return Step::Wait;
+    } else if (!targetLies) {
+        // After a defeat the bot tries the books in another order, as a person would: by how
+        // much watched ground their routes cross.
         std::vector<std::pair<float, Vec3>> choices;
         for (const Vec3& p : lying) {
             int cell = cells.CellOf(p);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <functional>
 #include <limits>
-#include <queue>
 #include <utility>
 
 #include "bot/Floor.h"
@@ -37,20 +36,48 @@ Vec3 PointAlong(const std::vector<Vec3>& corners, float distance) {
 
 const std::vector<int>& BotRoutes::Find(const BotCells& cells, int from, int to,
                                         float dangerWeight, bool pastGhosts) {
+    Search(cells, from, to, dangerWeight, pastGhosts, nullptr);
+    if (to < 0 || (_previous[to] < 0 && to != from)) return _route;
+    for (int cell = to; cell >= 0; cell = _previous[cell]) _route.push_back(cell);
+    std::reverse(_route.begin(), _route.end());
+    return _route;
+}
+
+float BotRoutes::Cheapest(const BotCells& cells, int from, const std::vector<int>& goals,
+                          float dangerWeight) {
+    _goal.assign(static_cast<std::size_t>(cells.Count()), 0);
+    for (int goal : goals) _goal[goal] = 1;
+    return Search(cells, from, -1, dangerWeight, true, &_goal);
+}
+
+float BotRoutes::Search(const BotCells& cells, int from, int to, float dangerWeight,
+                        bool pastGhosts, const std::vector<std::uint8_t>* goals) {
+    ++_searches;
     _route.clear();
     const std::size_t n = static_cast<std::size_t>(cells.Count());
     _cost.assign(n, std::numeric_limits<float>::max());
     _previous.assign(n, -1);
-    using Entry = std::pair<float, int>;
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
+    // A binary heap of (cost, cell), cheapest first, ties to the lower cell; its storage is
+    // kept from search to search.
+    std::vector<Entry>& open = _open;
+    open.clear();
+    const std::greater<Entry> later;
+    float cheapest = std::numeric_limits<float>::max();
     _cost[from] = 0.0f;
-    open.push({0.0f, from});
+    open.push_back({0.0f, from});
     const int steps[4] = {1, -1, cells.Cols(), -cells.Cols()};
     while (!open.empty()) {
-        auto [cost, cell] = open.top();
-        open.pop();
+        std::pop_heap(open.begin(), open.end(), later);
+        const auto [cost, cell] = open.back();
+        open.pop_back();
         if (cost > _cost[cell]) continue;
         if (cell == to) break;  // with to < 0 every reachable cell gets its cost
+        // The first goal out of the heap is a cheapest one. Every step costs at least 1, so
+        // every cell as cheap has its cost by now: those that would lower it were expanded.
+        if (goals && (*goals)[cell]) {
+            cheapest = cost;
+            break;
+        }
         for (int bit = 0; bit < 4; ++bit) {
             if (!(cells.Open(cell) & (1u << bit))) continue;
             int next = cell + steps[bit];
@@ -60,14 +87,12 @@ const std::vector<int>& BotRoutes::Find(const BotCells& cells, int from, int to,
             if (c < _cost[next]) {
                 _cost[next] = c;
                 _previous[next] = cell;
-                open.push({c, next});
+                open.push_back({c, next});
+                std::push_heap(open.begin(), open.end(), later);
             }
         }
     }
-    if (to < 0 || (_previous[to] < 0 && to != from)) return _route;
-    for (int cell = to; cell >= 0; cell = _previous[cell]) _route.push_back(cell);
-    std::reverse(_route.begin(), _route.end());
-    return _route;
+    return cheapest;
 }
 
 bool BotRoutes::HeadTowards(platform::Scene& scene, const Vec3& from, const Vec3& to,

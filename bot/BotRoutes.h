@@ -1,6 +1,8 @@
 #pragma once
 // The ways the bot finds: the cheapest route over the maze's cells, where watched cells cost
 // more, and the heading that follows the floor's walkable path towards a point.
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "bot/BotCells.h"
@@ -21,6 +23,14 @@ public:
     // The route stays valid until the next search.
     const std::vector<int>& Find(const BotCells& cells, int from, int to, float dangerWeight,
                                  bool pastGhosts = true);
+    // The cost of the cheapest way to any of `goals` (cells), searched as Find searches but
+    // only as far as that cost, so that only the maze around the way is read: afterwards the
+    // goals whose CostTo equals it are exactly those that cost that little (CostTo of other
+    // cells may be unfinished). The float maximum when no goal can be reached.
+    float Cheapest(const BotCells& cells, int from, const std::vector<int>& goals,
+                   float dangerWeight);
+    // Searches made so far (the frame-time report tells the bot's busy frames by them).
+    int Searches() const { return _searches; }
     // The cost of the cheapest way to the cell found by the last search; the float maximum
     // when the search did not reach it.
     float CostTo(int cell) const { return _cost[cell]; }
@@ -31,10 +41,18 @@ public:
                      platform::Vec2& heading);
 
 private:
+    using Entry = std::pair<float, int>;
+    // The search behind Find and Cheapest: to `to` (< 0: every reachable cell), or with
+    // `goals` only as far as the cheapest of them, whose cost it returns.
+    float Search(const BotCells& cells, int from, int to, float dangerWeight, bool pastGhosts,
+                 const std::vector<std::uint8_t>* goals);
     std::vector<int> _route;
+    std::vector<Entry> _open;
+    std::vector<std::uint8_t> _goal;
     std::vector<float> _cost;
     std::vector<int> _previous;
     std::vector<platform::Vec3> _corners;
+    int _searches = 0;
 };
 
 }  // namespace bot
