@@ -494,7 +494,8 @@ struct PhysicsWorld::Impl {
         if (!(maxDistance >= 0.0f)) return false;
         const float len = glm::length(direction);
         if (!(len > 1e-12f) || !std::isfinite(len)) return false;
-        const Vec3 d = direction / len;
+        // A direction of length exactly 1 divides to itself, so the division is left out.
+        const Vec3 d = len == 1.0f ? direction : direction / len;
         // Inverse direction for the slab tests of the tree volumes; a zero component gets a
         // huge finite inverse so a ray lying in a volume's face plane still enters it.
         Vec3 inv;

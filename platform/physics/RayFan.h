@@ -44,6 +44,11 @@ private:
         Vec3 center{0.0f};
         Vec3 axis[3];     // box axes in world space (unit length)
         Vec3 half{0.0f};  // box half extents along them, or the sphere radius in x
+        // What every ray from the origin shares: a box's offsets of the origin along its axes,
+        // or a sphere's offset of the origin and its squared distance less the radius squared.
+        float lo[3] = {0.0f, 0.0f, 0.0f};
+        Vec3 oc{0.0f};
+        float c = 0.0f;
         bool box = true;
         float nearest = 0.0f;  // no point of the shape is closer in the x-z plane
         // The bearings it covers, as pseudo-angles from..to (to may pass a full turn);
@@ -53,13 +58,15 @@ private:
         int order = 0;         // registration order among the gathered ones
         Collider* collider = nullptr;
     };
-    static constexpr int kBins = 360;
+    static constexpr int kBins = 90;
     // The window's bins seen as a wedge from the origin; only a window of at most half a turn
     // makes one (`narrow`), which lets shapes wholly outside it be left out.
     struct Wedge {
         bool narrow = false;
         Vec2 edgeFrom{0.0f};  // x-z directions of its two edges, not normalised
         Vec2 edgeTo{0.0f};
+        float edgeFromLength = 0.0f;
+        float edgeToLength = 0.0f;
     };
 
     // Begin's steps: mark the window's bins, place each gathered shape by the bearings it
