@@ -35,7 +35,7 @@ namespace {
 
 // Moving colliders get their tree volume widened by this much (world units), so a small
 // move does not re-insert the leaf every step.
-constexpr float kTreeMargin = 0.05f;
+constexpr float kTreeMargin = 0.15f;
 // Character bodies resolve at most this many passes per call (corners need two).
 constexpr int kMaxResolvePasses = 4;
 // Vertical overlap below this (world units) does not block a body: a floor the body stands
@@ -53,6 +53,9 @@ constexpr int kBottomUpBelow = 4;
 // leaves it found in its box widened by this much (world units): the tree walk is made again
 // only once it leaves that box, every few steps at a walking pace.
 constexpr float kStepCachePad = 0.3f;
+// A layer tree with this few leaves is answered by testing its leaves' volumes one after the
+// other (kept side by side, see Impl::layerLeaves) rather than by walking its scattered nodes.
+constexpr int kScanBelow = 16;
 
 btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 
@@ -80,6 +83,7 @@ struct Proxy {
     bool trigger = false;
     bool counted = false;          // counted in its layer's trigger count
     int stepCache = -1;            // its entry in Impl::stepCaches, or -1
+    int leafIndex = -1;            // its place in Impl::layerLeaves[treeLayer]
     // World shape.
     Vec3 center{0.0f};
     Vec3 axis[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};  // box axes, unit
@@ -109,6 +113,19 @@ struct PairKey {
     bool operator==(const PairKey& o) const { return trigger == o.trigger && other == o.other; }
 };
 
+// A copy of a leaf's tree volume, kept side by side with the others of its layer.
+struct LeafBox {
+    Vec3 mn{0.0f};
+    Vec3 mx{0.0f};
+    int slot = -1;
+    std::uint64_t seq = 0;
+};
+
+bool AabbOverlap(const LeafBox& b, const Vec3& mn, const Vec3& mx) {
+    return (b.mn.x <= mx.x) & (b.mx.x >= mn.x) & (b.mn.y <= mx.y) & (b.mx.y >= mn.y) &
+           (b.mn.z <= mx.z) & (b.mx.z >= mn.z);
+}
+
 // The leaves a moving collider met, in a widened box, on the layers that were standing still
 // when they were gathered (see Impl::StepCandidates).
 struct StepCache {
@@ -116,7 +133,7 @@ struct StepCache {
     Vec3 boxMax{0.0f};
     std::uint32_t layers = 0;  // the layers gathered
     std::uint64_t versions[LayerTable::kMaxLayers] = {};  // their layer versions then
-    std::vector<int> slots;
+    std::vector<LeafBox> leaves;
 };
 
 struct Entry {
@@ -207,6 +224,8 @@ struct PhysicsWorld::Impl {
     btDbvt trees[LayerTable::kMaxLayers];
     int insertions[LayerTable::kMaxLayers] = {};  // since the tree's last rebuild
     int leafCount[LayerTable::kMaxLayers] = {};
+    // Per layer: the volumes of the tree's leaves, as the tree holds them, in no order.
+    std::vector<LeafBox> layerLeaves[LayerTable::kMaxLayers];
     std::uint32_t occupied = 0;       // layers whose tree holds a leaf
     std::uint32_t insertedLayers = 0;  // layers with insertions since their last rebuild
     std::uint32_t triggerLayers = 0;   // layers holding a registered trigger
@@ -304,6 +323,9 @@ struct PhysicsWorld::Impl {
         if (!p.leaf) {
             p.treeLayer = layer;
             p.leaf = trees[layer].insert(volume, reinterpret_cast<void*>(static_cast<std::intptr_t>(slot)));
+            p.leafIndex = static_cast<int>(layerLeaves[layer].size());
+            layerLeaves[layer].push_back({});
+            MirrorLeaf(p, slot);
             ++insertions[layer];
             ++leafCount[layer];
             occupied |= 1u << layer;
@@ -313,12 +335,25 @@ struct PhysicsWorld::Impl {
             p.moved = true;
             volume.Expand(btVector3(kTreeMargin, kTreeMargin, kTreeMargin));
             trees[p.treeLayer].update(p.leaf, volume);
-        } else {
-            trees[p.treeLayer].update(p.leaf, volume, btScalar(kTreeMargin));
+            MirrorLeaf(p, slot);
+        } else if (trees[p.treeLayer].update(p.leaf, volume, btScalar(kTreeMargin))) {
+            MirrorLeaf(p, slot);
         }
     }
 
+    // Copies the leaf's volume (as the tree holds it) into its layer's side-by-side list.
+    void MirrorLeaf(const Proxy& p, int slot) {
+        const btVector3& lo = p.leaf->volume.Mins();
+        const btVector3& hi = p.leaf->volume.Maxs();
+        layerLeaves[p.treeLayer][p.leafIndex] = {Vec3(lo.x(), lo.y(), lo.z()), Vec3(hi.x(), hi.y(), hi.z()), slot, p.seq};
+    }
+
     void RemoveLeaf(Proxy& p) {
+        std::vector<LeafBox>& leaves = layerLeaves[p.treeLayer];
+        leaves[p.leafIndex] = leaves.back();
+        proxies[leaves[p.leafIndex].slot].leafIndex = p.leafIndex;
+        leaves.pop_back();
+        p.leafIndex = -1;
         trees[p.treeLayer].remove(p.leaf);
         if (--leafCount[p.treeLayer] == 0) occupied &= ~(1u << p.treeLayer);
         p.leaf = nullptr;
@@ -379,6 +414,14 @@ struct PhysicsWorld::Impl {
         const Vec3 mx = c + Vec3(r);
         stack.clear();
         ForEachLayer(mask.bits & occupied, [&](int layer) {
+            if (leafCount[layer] < kScanBelow) {
+                for (const LeafBox& b : layerLeaves[layer]) {
+                    if (!AabbOverlap(b, mn, mx)) continue;
+                    const Proxy& p = proxies[b.slot];
+                    if (Passes(p, includeTriggers) && SphereOverlaps(p, c, r)) candidates.push_back({p.seq, b.slot});
+                }
+                return;
+            }
             const btDbvtNode* root = trees[layer].m_root;
             if (AabbOverlap(root->volume, mn, mx)) stack.push_back(root);
         });
@@ -397,15 +440,24 @@ struct PhysicsWorld::Impl {
         std::sort(candidates.begin(), candidates.end());
     }
 
-    void PushRoots(LayerMask mask) {
-        ForEachLayer(mask.bits & occupied, [this](int layer) { stack.push_back(trees[layer].m_root); });
+    // Pushes the roots of the large trees on `mask`; the leaves of small ones that meet the box
+    // [mn, mx] go to `candidates` at once.
+    void PushRoots(LayerMask mask, const Vec3& mn, const Vec3& mx) {
+        ForEachLayer(mask.bits & occupied, [&](int layer) {
+            if (leafCount[layer] < kScanBelow) {
+                for (const LeafBox& b : layerLeaves[layer])
+                    if (AabbOverlap(b, mn, mx)) candidates.push_back({b.seq, b.slot});
+                return;
+            }
+            stack.push_back(trees[layer].m_root);
+        });
     }
 
     // Appends to `candidates` the slots on `mask` whose tree volume meets the box [mn, mx].
     void QueryAabb(const Vec3& mn, const Vec3& mx, LayerMask mask) {
         candidates.clear();
         stack.clear();
-        PushRoots(mask);
+        PushRoots(mask, mn, mx);
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
@@ -425,7 +477,7 @@ struct PhysicsWorld::Impl {
     // volume meets the box [mn, mx]; the walk does not sort, for callers that do not need it.
     void WalkAabb(const Vec3& mn, const Vec3& mx, LayerMask mask) {
         stack.clear();
-        PushRoots(mask);
+        PushRoots(mask, mn, mx);
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
@@ -479,14 +531,15 @@ struct PhysicsWorld::Impl {
             ForEachLayer(still, [&](int layer) { cache.versions[layer] = layerVersion[layer]; });
             const std::size_t fresh = candidates.size();
             WalkAabb(cache.boxMin, cache.boxMax, LayerMask{still});
-            cache.slots.clear();
-            for (std::size_t i = fresh; i < candidates.size(); ++i) cache.slots.push_back(candidates[i].slot);
+            cache.leaves.clear();
+            for (std::size_t i = fresh; i < candidates.size(); ++i) {
+                const Proxy& op = proxies[candidates[i].slot];
+                cache.leaves.push_back(layerLeaves[op.treeLayer][op.leafIndex]);
+            }
             candidates.resize(fresh);
         }
-        for (const int other : cache.slots) {
-            const Proxy& op = proxies[other];
-            if (AabbOverlap(op.leaf->volume, mn, mx)) candidates.push_back({op.seq, other});
-        }
+        for (const LeafBox& b : cache.leaves)
+            if (AabbOverlap(b, mn, mx)) candidates.push_back({b.seq, b.slot});
     }
 
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
