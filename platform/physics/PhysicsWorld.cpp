@@ -33,9 +33,14 @@
 namespace platform {
 namespace {
 
-// Moving colliders get their tree volume widened by this much (world units), so a small
-// move does not re-insert the leaf every step.
+// Colliders that keep moving get their tree volume widened by this much (world units), so a
+// small move does not re-insert the leaf every step (see Proxy::moves).
 constexpr float kTreeMargin = 0.15f;
+// Every tree volume is a hair wider than its shape's bounds (world units), so the volume tests
+// that only cull never drop a shape the exact test would take through rounding: a ray's entry
+// into the volume of a wall it hits stays before the hit, and a tie with a coincident wall is
+// always seen and goes to the earlier registration.
+constexpr float kVolumeSlack = 1e-4f;
 // Character bodies resolve at most this many passes per call (corners need two).
 constexpr int kMaxResolvePasses = 4;
 // Vertical overlap below this (world units) does not block a body: a floor the body stands
@@ -76,7 +81,10 @@ struct Proxy {
     std::uint64_t seq = 0;         // registration number; orders every result
     ColliderShape shape = ColliderShape::Box;
     bool queued = false;           // listed in `dirty`: queries resync it first
-    bool moved = false;            // moved since registration: its tree volume is widened
+    // Moves since registration, counted up to 2. A collider placed once (a wall set where it
+    // belongs after it registered) keeps its exact tree volume; one that moves again has it
+    // widened, so small moves stay inside it.
+    std::uint8_t moves = 0;
     int treeLayer = -1;            // the layer tree holding `leaf`
     // Filters, copied so that a query never has to reach into the collider.
     int layer = 0;
@@ -317,7 +325,8 @@ struct PhysicsWorld::Impl {
 
     void UpdateTree(int slot) {
         Proxy& p = proxies[slot];
-        btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(p.aabbMin), ToBt(p.aabbMax));
+        btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(p.aabbMin - Vec3(kVolumeSlack)),
+                                                   ToBt(p.aabbMax + Vec3(kVolumeSlack)));
         const int layer = p.layer;  // 0 ... 31, as SceneObject keeps it
         if (p.leaf && p.treeLayer != layer) RemoveLeaf(p);
         if (!p.leaf) {
@@ -330,10 +339,8 @@ struct PhysicsWorld::Impl {
             ++leafCount[layer];
             occupied |= 1u << layer;
             insertedLayers |= 1u << layer;
-        } else if (!p.moved) {
-            // First move: from now on the volume is widened so small moves stay inside it.
-            p.moved = true;
-            volume.Expand(btVector3(kTreeMargin, kTreeMargin, kTreeMargin));
+        } else if (p.moves < 2) {
+            if (++p.moves == 2) volume.Expand(btVector3(kTreeMargin, kTreeMargin, kTreeMargin));
             trees[p.treeLayer].update(p.leaf, volume);
             MirrorLeaf(p, slot);
         } else if (trees[p.treeLayer].update(p.leaf, volume, btScalar(kTreeMargin))) {
