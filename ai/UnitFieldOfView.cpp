@@ -130,7 +130,11 @@ void UnitFieldOfView::FindVisibleTargets(float viewAngle, float viewRadius, bool
 }
 
 ViewCastInfo UnitFieldOfView::ViewCast(float globalAngle, float viewRadius) {
-    const platform::Vec3 dir = GetDirFromAngle(globalAngle, true);
+    return ViewCastAlong(globalAngle, GetDirFromAngle(globalAngle, true), viewRadius);
+}
+
+ViewCastInfo UnitFieldOfView::ViewCastAlong(float globalAngle, const platform::Vec3& dir,
+                                            float viewRadius) {
     const platform::Vec3 origin = _sweepFan ? _sweepOrigin : GetTransform().Position();
     platform::RaycastHit hit;
     const bool hitted = _sweepFan ? _sweepFan->Cast(dir, viewRadius, &hit)
@@ -163,17 +167,29 @@ EdgeInfo UnitFieldOfView::FindEdge(const ViewCastInfo& minViewCast,
 }
 
 void UnitFieldOfView::Sweep(const platform::Vec3& origin, float startAngle, float angle,
-                            float radius, platform::RayFan& fan) {
+                            float radius, platform::RayFan& fan, SweepRays& rays) {
     fan.Begin(*_physics, origin, radius, _obstacleMask, startAngle, angle);
     _sweepFan = &fan;
     _sweepOrigin = origin;
     // A count that rounds to 0 (or below) casts the one ray at the start angle.
     const int n = std::max(0, platform::RoundToInt(angle * _meshResolution));
     const float step = n > 0 ? angle / static_cast<float>(n) : 0.0f;
+    // A ghost that walks without turning sweeps the same yaws again: their directions are
+    // kept from the last pass.
+    if (!rays.valid || rays.startAngle != startAngle || rays.step != step || rays.count != n + 1) {
+        rays.dirs.resize(static_cast<std::size_t>(n) + 1);
+        for (int i = 0; i <= n; ++i)
+            rays.dirs[static_cast<std::size_t>(i)] = GetDirFromAngle(startAngle + step * static_cast<float>(i), true);
+        rays.valid = true;
+        rays.startAngle = startAngle;
+        rays.step = step;
+        rays.count = n + 1;
+    }
     const platform::Vec3 zero(0.0f);
     ViewCastInfo previous;
     for (int i = 0; i <= n; ++i) {
-        const ViewCastInfo cast = ViewCast(startAngle + step * static_cast<float>(i), radius);
+        const ViewCastInfo cast =
+            ViewCastAlong(startAngle + step * static_cast<float>(i), rays.dirs[static_cast<std::size_t>(i)], radius);
         if (i > 0) {
             const bool exceeded = std::fabs(previous.Distance - cast.Distance) > _edgeDstThreshold;
             if (previous.Hitted != cast.Hitted || (previous.Hitted && cast.Hitted && exceeded)) {
@@ -194,9 +210,9 @@ void UnitFieldOfView::DrawFieldOfView(const FanPose& pose) {
     _viewPoints.clear();
     const float yaw = pose.yaw;
     Sweep(pose.position, yaw - pose.angleOfView * 0.5f, pose.angleOfView, pose.rangeOfView,
-          _frontFan);
+          _frontFan, _frontRays);
     Sweep(pose.position, yaw + 180.0f - pose.leftoverAngleOfView * 0.5f,
-          pose.leftoverAngleOfView, pose.aroundAreaOfView, _rearFan);
+          pose.leftoverAngleOfView, pose.aroundAreaOfView, _rearFan, _rearRays);
 
     // A triangle fan around the ghost's origin, in the ghost's local space.
     const platform::Mat4& toLocal = pose.toLocal;

@@ -117,10 +117,20 @@ private:
     void FindVisibleTargets(float viewAngle, float viewRadius, bool inFrontView);
     // Builds the fan (the outline and the mesh) from the pose given.
     void DrawFieldOfView(const FanPose& pose);
+    // The ray directions of a sweep, kept while its start yaw and step stay the same.
+    struct SweepRays {
+        bool valid = false;
+        float startAngle = 0.0f;  // degrees
+        float step = 0.0f;        // degrees
+        int count = 0;
+        std::vector<platform::Vec3> dirs;
+    };
     // One sweep of the outline from `origin`, from startAngle over `angle` degrees, rays of
     // `radius`, cast through `fan`.
     void Sweep(const platform::Vec3& origin, float startAngle, float angle, float radius,
-               platform::RayFan& fan);
+               platform::RayFan& fan, SweepRays& rays);
+    // ViewCast along `dir`, the direction of `globalAngle` worked out already.
+    ViewCastInfo ViewCastAlong(float globalAngle, const platform::Vec3& dir, float viewRadius);
     void SetFOWColor();
 
     // Scene-set.
@@ -150,6 +160,8 @@ private:
     platform::RayFan _frontFan;
     platform::RayFan _rearFan;
     platform::RayFan* _sweepFan = nullptr;
+    SweepRays _frontRays;
+    SweepRays _rearRays;
     std::vector<platform::Vec3> _vertices;       // reused by the fan
     std::vector<int> _triangles;
     bool _subscribed = false;

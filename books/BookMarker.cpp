@@ -2,7 +2,9 @@
 
 #include "books/BookCollisionHandler.h"
 #include "books/BookDeactivating.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/core/ScreenOutput.h"
 #include "platform/core/Transform.h"
 #include "units/Book.h"
 #include "units/UnitInfo.h"
@@ -24,7 +26,8 @@ void BookMarker::OnStart() {
 }
 
 void BookMarker::OnFrame() {
-    if (!_target) return;
+    // The pointer only shows the way: a run whose screen nobody sees or reads leaves it.
+    if (!_target || !platform::ScreenIsSeen(GetScene())) return;
     platform::Transform& t = GetTransform();
     platform::Vec3 to = _target->Position() - t.Position();
     to.y = 0.0f;

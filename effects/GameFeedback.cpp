@@ -280,8 +280,9 @@ void GameFeedback::OnAfterFrame() {
 }
 
 void GameFeedback::UpdateFlights(float dt) {
+    // The wallet's place on screen is worked out only while a coin flies to it.
     platform::Vec2 to{0.0f};
-    if (_walletIcon) to = _walletIcon->ScreenRect().Centre();
+    if (_walletIcon && !_flights.empty()) to = _walletIcon->ScreenRect().Centre();
     for (Flight& f : _flights) {
         f.age += dt;
         const float t = std::min(1.0f, f.age / kCoinFlightSeconds);

@@ -19,14 +19,22 @@ float WrapDegrees(float degrees) {
 
 constexpr float kAlmostZero = 1e-5f;
 
+// glm::angleAxis of an angle in degrees, with a zero angle written out: sin(+-0) is +-0 and
+// cos(+-0) is 1, so the turn is the same to the bit without its two trigonometric calls.
+Quat TurnAbout(float degrees, const Vec3& axis) {
+    const float radians = glm::radians(degrees);
+    if (radians == 0.0f) return Quat(1.0f, axis * (radians * 0.5f));
+    return glm::angleAxis(radians, axis);
+}
+
 }  // namespace
 
 Quat IdentityRotation() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
 
 Quat EulerToRotation(const Vec3& degrees) {
-    const Quat pitch = glm::angleAxis(glm::radians(degrees.x), kWorldRight);
-    const Quat yaw = glm::angleAxis(glm::radians(degrees.y), kWorldUp);
-    const Quat roll = glm::angleAxis(glm::radians(degrees.z), kWorldForward);
+    const Quat pitch = TurnAbout(degrees.x, kWorldRight);
+    const Quat yaw = TurnAbout(degrees.y, kWorldUp);
+    const Quat roll = TurnAbout(degrees.z, kWorldForward);
     return glm::normalize(yaw * pitch * roll);
 }
 

@@ -4,11 +4,17 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "platform/core/RoutineRunner.h"
 
 namespace platform {
+
+int detail::NextServiceId() {
+    static std::atomic<int> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 // Layer table ---------------------------------------------------------------------------------
 
@@ -81,6 +87,7 @@ Scene::~Scene() {
     _templateRoots.clear();
     while (!_objects.empty()) _objects.pop_back();
     _systems.clear();
+    _serviceById.clear();
     _services.clear();
 }
 

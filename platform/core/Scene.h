@@ -34,6 +34,17 @@ namespace platform {
 
 class Scene;
 
+namespace detail {
+// A small number per service type, handed out on first use: a service lookup is an index into
+// the scene's table rather than a hash of the type's name (hooks look services up every frame).
+int NextServiceId();
+template <class T>
+int ServiceId() {
+    static const int id = NextServiceId();
+    return id;
+}
+}  // namespace detail
+
 // The fixed places of the systems in every phase of the frame, in run order: this table alone
 // decides which system's BeforeFrame, AfterPhysicsStep, Draw and reload hooks run first, so the
 // order does not hang on which file happened to use a service first. Every system type names
@@ -243,7 +254,11 @@ private:
     Clock _clock;
     LayerTable _layers;
     std::unique_ptr<RoutineScheduler> _routines;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> _services;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> _services;  // owning
+    std::vector<void*> _serviceById;  // the same services by detail::ServiceId; null: none
+    void* ServiceById(int id) const {
+        return static_cast<std::size_t>(id) < _serviceById.size() ? _serviceById[static_cast<std::size_t>(id)] : nullptr;
+    }
     struct PlacedSystem {
         SystemSlot slot;
         SceneSystem* system;
@@ -275,8 +290,7 @@ std::vector<T*> Scene::FindComponents(bool includeInactive) const {
 
 template <class T>
 T& Scene::Service() {
-    auto it = _services.find(typeid(T));
-    if (it != _services.end()) return *static_cast<T*>(it->second.get());
+    if (void* found = ServiceById(detail::ServiceId<T>())) return *static_cast<T*>(found);
     std::shared_ptr<T> made;
     if constexpr (std::is_constructible_v<T, Scene&>) {
         made = std::make_shared<T>(*this);
@@ -290,8 +304,7 @@ T& Scene::Service() {
 
 template <class T>
 T* Scene::FindService() const {
-    auto it = _services.find(typeid(T));
-    return it == _services.end() ? nullptr : static_cast<T*>(it->second.get());
+    return static_cast<T*>(ServiceById(detail::ServiceId<T>()));
 }
 
 template <class T>
@@ -301,6 +314,9 @@ void Scene::SetService(std::shared_ptr<T> service) {
                       "a scene system names its place in the frame: static constexpr SystemSlot kSlot");
         RegisterSystem(service.get(), T::kSlot, FindService<T>());
     }
+    const auto id = static_cast<std::size_t>(detail::ServiceId<T>());
+    if (_serviceById.size() <= id) _serviceById.resize(id + 1, nullptr);
+    _serviceById[id] = service.get();
     _services[typeid(T)] = std::move(service);
 }
 

@@ -24,10 +24,17 @@ std::uint64_t Transform::GlobalVersion() { return gGlobalVersion; }
 std::weak_ptr<char> Transform::LifeToken() const { return _object->LifeToken(); }
 
 void Transform::Touched() {
+    // Descendants' versions include this one (see Version), so only watchers need a visit.
     ++gGlobalVersion;
     ++_version;
+    if (_watchedBelow) NotifySubtree();
+}
+
+void Transform::NotifySubtree() {
     NotifyWatchers();
-    for (Transform* child : _children) child->Touched();
+    // Index loop, as in NotifyWatchers.
+    for (std::size_t i = 0; i < _children.size(); ++i)
+        if (_children[i]->_watchedBelow) _children[i]->NotifySubtree();
 }
 
 void Transform::NotifyWatchers() {
@@ -35,7 +42,14 @@ void Transform::NotifyWatchers() {
     for (std::size_t i = 0; i < _watchers.size(); ++i) _watchers[i]->TransformChanged();
 }
 
-void Transform::AddWatcher(TransformWatcher& watcher) { _watchers.push_back(&watcher); }
+void Transform::MarkWatchedUp() {
+    for (Transform* t = this; t && !t->_watchedBelow; t = t->_parent) t->_watchedBelow = true;
+}
+
+void Transform::AddWatcher(TransformWatcher& watcher) {
+    _watchers.push_back(&watcher);
+    MarkWatchedUp();
+}
 
 void Transform::RemoveWatcher(TransformWatcher& watcher) {
     auto it = std::find(_watchers.begin(), _watchers.end(), &watcher);
@@ -113,10 +127,15 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
     const Vec3 worldPosition = Position();
     const Quat worldRotation = Rotation();
     const Vec3 worldScale = LossyScale();
+    const std::uint64_t versionBefore = Version();
     Scene& scene = _object->GetScene();
     const bool wasActive = _object->ActiveInHierarchy();
     scene.DetachFromParent(*_object);
     _parent = parent;
+    if (_watchedBelow && parent) parent->MarkWatchedUp();
+    // The new chain may count fewer changes than the old one: the version must still grow.
+    if (const std::uint64_t versionNow = Version(); versionNow <= versionBefore)
+        _version += versionBefore - versionNow;
     if (parent) {
         parent->_children.push_back(this);
     } else if (_object->IsTemplate()) {

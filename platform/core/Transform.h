@@ -78,7 +78,9 @@ public:
     Mat4 LocalToWorld() const;
     Mat4 WorldToLocal() const;
 
-    std::uint64_t Version() const { return _version; }
+    // Changes of this transform plus those of its ancestors, so a move of an ancestor shows
+    // here without visiting every descendant; costs a walk up the parent chain.
+    std::uint64_t Version() const { return _parent ? _version + _parent->Version() : _version; }
     static std::uint64_t GlobalVersion();
 
     // Engine-internal: adds or removes a watcher (see TransformWatcher). Adding one twice
@@ -91,7 +93,15 @@ private:
     friend class SceneObject;
     void Touched();
     void NotifyWatchers();
+    // Tells the watchers of this transform and of its descendants, depth first; subtrees
+    // that never had a watcher are not entered.
+    void NotifySubtree();
+    // Marks this transform and its ancestors as holding a watcher somewhere below.
+    void MarkWatchedUp();
     std::vector<TransformWatcher*> _watchers;
+    // This transform or a descendant has had a watcher. Never cleared (a watcher that leaves
+    // costs only a visit), so a parent that is freed first is never reached through it.
+    bool _watchedBelow = false;
     SceneObject* _object;
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;

@@ -14,6 +14,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -32,9 +33,14 @@
 namespace platform {
 namespace {
 
-// Moving colliders get their tree volume widened by this much (world units), so a small
-// move does not re-insert the leaf every step.
-constexpr float kTreeMargin = 0.05f;
+// Colliders that keep moving get their tree volume widened by this much (world units), so a
+// small move does not re-insert the leaf every step (see Proxy::moves).
+constexpr float kTreeMargin = 0.15f;
+// Every tree volume is a hair wider than its shape's bounds (world units), so the volume tests
+// that only cull never drop a shape the exact test would take through rounding: a ray's entry
+// into the volume of a wall it hits stays before the hit, and a tie with a coincident wall is
+// always seen and goes to the earlier registration.
+constexpr float kVolumeSlack = 1e-4f;
 // Character bodies resolve at most this many passes per call (corners need two).
 constexpr int kMaxResolvePasses = 4;
 // Vertical overlap below this (world units) does not block a body: a floor the body stands
@@ -48,8 +54,25 @@ constexpr int kRebuildAfterInsertions = 32;
 // library's default (128) pairs bottom-up at a cost that grows with the square of the count:
 // a maze's first step spent about 5 ms there, for no better queries (measured).
 constexpr int kBottomUpBelow = 4;
+// A moving collider's trigger pairs on layers that stayed still are looked for among the
+// leaves it found in its box widened by this much (world units): the tree walk is made again
+// only once it leaves that box, every few steps at a walking pace.
+constexpr float kStepCachePad = 0.3f;
+// A layer tree with this few leaves is answered by testing its leaves' volumes one after the
+// other (kept side by side, see Impl::layerLeaves) rather than by walking its scattered nodes.
+constexpr int kScanBelow = 16;
 
 btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+
+// Calls fn(layer) for every set bit of `bits`, lowest layer first: the walks over layers visit
+// only those that hold something, not all 32.
+template <class Fn>
+void ForEachLayer(std::uint32_t bits, Fn&& fn) {
+    while (bits != 0) {
+        fn(std::countr_zero(bits));
+        bits &= bits - 1;
+    }
+}
 
 struct Proxy {
     Collider* collider = nullptr;  // null: free slot
@@ -58,12 +81,17 @@ struct Proxy {
     std::uint64_t seq = 0;         // registration number; orders every result
     ColliderShape shape = ColliderShape::Box;
     bool queued = false;           // listed in `dirty`: queries resync it first
-    bool moved = false;            // moved since registration: its tree volume is widened
+    // Moves since registration, counted up to 2. A collider placed once (a wall set where it
+    // belongs after it registered) keeps its exact tree volume; one that moves again has it
+    // widened, so small moves stay inside it.
+    std::uint8_t moves = 0;
     int treeLayer = -1;            // the layer tree holding `leaf`
     // Filters, copied so that a query never has to reach into the collider.
     int layer = 0;
     bool trigger = false;
     bool counted = false;          // counted in its layer's trigger count
+    int stepCache = -1;            // its entry in Impl::stepCaches, or -1
+    int leafIndex = -1;            // its place in Impl::layerLeaves[treeLayer]
     // World shape.
     Vec3 center{0.0f};
     Vec3 axis[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};  // box axes, unit
@@ -91,6 +119,29 @@ struct PairKey {
         return trigger != o.trigger ? trigger < o.trigger : other < o.other;
     }
     bool operator==(const PairKey& o) const { return trigger == o.trigger && other == o.other; }
+};
+
+// A copy of a leaf's tree volume, kept side by side with the others of its layer.
+struct LeafBox {
+    Vec3 mn{0.0f};
+    Vec3 mx{0.0f};
+    int slot = -1;
+    std::uint64_t seq = 0;
+};
+
+bool AabbOverlap(const LeafBox& b, const Vec3& mn, const Vec3& mx) {
+    return (b.mn.x <= mx.x) & (b.mx.x >= mn.x) & (b.mn.y <= mx.y) & (b.mx.y >= mn.y) &
+           (b.mn.z <= mx.z) & (b.mx.z >= mn.z);
+}
+
+// The leaves a moving collider met, in a widened box, on the layers that were standing still
+// when they were gathered (see Impl::StepCandidates).
+struct StepCache {
+    Vec3 boxMin{0.0f};
+    Vec3 boxMax{0.0f};
+    std::uint32_t layers = 0;  // the layers gathered
+    std::uint64_t versions[LayerTable::kMaxLayers] = {};  // their layer versions then
+    std::vector<LeafBox> leaves;
 };
 
 struct Entry {
@@ -181,6 +232,11 @@ struct PhysicsWorld::Impl {
     btDbvt trees[LayerTable::kMaxLayers];
     int insertions[LayerTable::kMaxLayers] = {};  // since the tree's last rebuild
     int leafCount[LayerTable::kMaxLayers] = {};
+    // Per layer: the volumes of the tree's leaves, as the tree holds them, in no order.
+    std::vector<LeafBox> layerLeaves[LayerTable::kMaxLayers];
+    std::uint32_t occupied = 0;       // layers whose tree holds a leaf
+    std::uint32_t insertedLayers = 0;  // layers with insertions since their last rebuild
+    std::uint32_t triggerLayers = 0;   // layers holding a registered trigger
     std::vector<Proxy> proxies;
     std::vector<int> freeSlots;
     int liveCount = 0;
@@ -202,19 +258,19 @@ struct PhysicsWorld::Impl {
     std::vector<PairKey> freshPairs;
     std::vector<PairKey> currentPairs;
     std::vector<Entry> entries;
+    std::vector<StepCache> stepCaches;
+    std::vector<int> freeStepCaches;
+    // Layer versions at the end of the last step: a layer whose version is the same now held
+    // still during the step, and its leaves may be taken from a collider's step cache.
+    std::uint64_t stepLayerVersion[LayerTable::kMaxLayers] = {};
     // Per layer: bumped whenever a collider on it comes, goes or is marked changed.
     std::uint64_t layerVersion[LayerTable::kMaxLayers] = {};
     // Per layer: registered triggers on it. A pair needs a trigger, so a moved collider that
     // is not one looks for pairs only on layers that hold some.
     int triggerCount[LayerTable::kMaxLayers] = {};
-    LayerMask TriggerLayers() const {
-        LayerMask mask;
-        for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer)
-            if (triggerCount[layer] > 0) mask.bits |= 1u << layer;
-        return mask;
-    }
+    LayerMask TriggerLayers() const { return LayerMask{triggerLayers}; }
     void Uncount(Proxy& p) {
-        if (p.counted) --triggerCount[p.layer];
+        if (p.counted && --triggerCount[p.layer] == 0) triggerLayers &= ~(1u << p.layer);
         p.counted = false;
     }
 
@@ -254,6 +310,7 @@ struct PhysicsWorld::Impl {
         p.trigger = c.IsTrigger();
         if (p.trigger) {
             ++triggerCount[p.layer];
+            triggerLayers |= 1u << p.layer;
             p.counted = true;
         }
         const WorldShape w = ComputeWorldShape(c);
@@ -268,38 +325,56 @@ struct PhysicsWorld::Impl {
 
     void UpdateTree(int slot) {
         Proxy& p = proxies[slot];
-        btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(p.aabbMin), ToBt(p.aabbMax));
+        btDbvtVolume volume = btDbvtVolume::FromMM(ToBt(p.aabbMin - Vec3(kVolumeSlack)),
+                                                   ToBt(p.aabbMax + Vec3(kVolumeSlack)));
         const int layer = p.layer;  // 0 ... 31, as SceneObject keeps it
         if (p.leaf && p.treeLayer != layer) RemoveLeaf(p);
         if (!p.leaf) {
             p.treeLayer = layer;
             p.leaf = trees[layer].insert(volume, reinterpret_cast<void*>(static_cast<std::intptr_t>(slot)));
+            p.leafIndex = static_cast<int>(layerLeaves[layer].size());
+            layerLeaves[layer].push_back({});
+            MirrorLeaf(p, slot);
             ++insertions[layer];
             ++leafCount[layer];
-        } else if (!p.moved) {
-            // First move: from now on the volume is widened so small moves stay inside it.
-            p.moved = true;
-            volume.Expand(btVector3(kTreeMargin, kTreeMargin, kTreeMargin));
+            occupied |= 1u << layer;
+            insertedLayers |= 1u << layer;
+        } else if (p.moves < 2) {
+            if (++p.moves == 2) volume.Expand(btVector3(kTreeMargin, kTreeMargin, kTreeMargin));
             trees[p.treeLayer].update(p.leaf, volume);
-        } else {
-            trees[p.treeLayer].update(p.leaf, volume, btScalar(kTreeMargin));
+            MirrorLeaf(p, slot);
+        } else if (trees[p.treeLayer].update(p.leaf, volume, btScalar(kTreeMargin))) {
+            MirrorLeaf(p, slot);
         }
     }
 
+    // Copies the leaf's volume (as the tree holds it) into its layer's side-by-side list.
+    void MirrorLeaf(const Proxy& p, int slot) {
+        const btVector3& lo = p.leaf->volume.Mins();
+        const btVector3& hi = p.leaf->volume.Maxs();
+        layerLeaves[p.treeLayer][p.leafIndex] = {Vec3(lo.x(), lo.y(), lo.z()), Vec3(hi.x(), hi.y(), hi.z()), slot, p.seq};
+    }
+
     void RemoveLeaf(Proxy& p) {
+        std::vector<LeafBox>& leaves = layerLeaves[p.treeLayer];
+        leaves[p.leafIndex] = leaves.back();
+        proxies[leaves[p.leafIndex].slot].leafIndex = p.leafIndex;
+        leaves.pop_back();
+        p.leafIndex = -1;
         trees[p.treeLayer].remove(p.leaf);
-        --leafCount[p.treeLayer];
+        if (--leafCount[p.treeLayer] == 0) occupied &= ~(1u << p.treeLayer);
         p.leaf = nullptr;
         p.treeLayer = -1;
     }
 
     void RebuildPoorTrees() {
-        for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer) {
+        ForEachLayer(insertedLayers, [this](int layer) {
             if (insertions[layer] >= kRebuildAfterInsertions && insertions[layer] * 10 >= leafCount[layer]) {
                 trees[layer].optimizeTopDown(kBottomUpBelow);
                 insertions[layer] = 0;
+                insertedLayers &= ~(1u << layer);
             }
-        }
+        });
     }
 
     // Brings the marked proxies up to date; nothing to do when nothing changed.
@@ -345,10 +420,18 @@ struct PhysicsWorld::Impl {
         const Vec3 mn = c - Vec3(r);
         const Vec3 mx = c + Vec3(r);
         stack.clear();
-        for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer) {
+        ForEachLayer(mask.bits & occupied, [&](int layer) {
+            if (leafCount[layer] < kScanBelow) {
+                for (const LeafBox& b : layerLeaves[layer]) {
+                    if (!AabbOverlap(b, mn, mx)) continue;
+                    const Proxy& p = proxies[b.slot];
+                    if (Passes(p, includeTriggers) && SphereOverlaps(p, c, r)) candidates.push_back({p.seq, b.slot});
+                }
+                return;
+            }
             const btDbvtNode* root = trees[layer].m_root;
-            if (mask.Contains(layer) && root && AabbOverlap(root->volume, mn, mx)) stack.push_back(root);
-        }
+            if (AabbOverlap(root->volume, mn, mx)) stack.push_back(root);
+        });
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
@@ -364,16 +447,24 @@ struct PhysicsWorld::Impl {
         std::sort(candidates.begin(), candidates.end());
     }
 
-    void PushRoots(LayerMask mask) {
-        for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer)
-            if (mask.Contains(layer) && trees[layer].m_root) stack.push_back(trees[layer].m_root);
+    // Pushes the roots of the large trees on `mask`; the leaves of small ones that meet the box
+    // [mn, mx] go to `candidates` at once.
+    void PushRoots(LayerMask mask, const Vec3& mn, const Vec3& mx) {
+        ForEachLayer(mask.bits & occupied, [&](int layer) {
+            if (leafCount[layer] < kScanBelow) {
+                for (const LeafBox& b : layerLeaves[layer])
+                    if (AabbOverlap(b, mn, mx)) candidates.push_back({b.seq, b.slot});
+                return;
+            }
+            stack.push_back(trees[layer].m_root);
+        });
     }
 
     // Appends to `candidates` the slots on `mask` whose tree volume meets the box [mn, mx].
     void QueryAabb(const Vec3& mn, const Vec3& mx, LayerMask mask) {
         candidates.clear();
         stack.clear();
-        PushRoots(mask);
+        PushRoots(mask, mn, mx);
         while (!stack.empty()) {
             const btDbvtNode* node = stack.back();
             stack.pop_back();
@@ -389,12 +480,82 @@ struct PhysicsWorld::Impl {
         std::sort(candidates.begin(), candidates.end());
     }
 
+    // Appends to `candidates`, in no particular order, the leaves of the trees on `mask` whose
+    // volume meets the box [mn, mx]; the walk does not sort, for callers that do not need it.
+    void WalkAabb(const Vec3& mn, const Vec3& mx, LayerMask mask) {
+        stack.clear();
+        PushRoots(mask, mn, mx);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!AabbOverlap(node->volume, mn, mx)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+            } else {
+                const int slot = SlotOf(node);
+                candidates.push_back({proxies[slot].seq, slot});
+            }
+        }
+    }
+
+    // The candidates QueryAabb would give for the live slot's own box on `mask`, in no
+    // particular order (the step sorts its pairs). Layers that held still since the last step
+    // are answered from the slot's step cache: the leaves met by its box widened by
+    // kStepCachePad, gathered again once the box leaves it or one of those layers changed.
+    // While a layer's version stays the same its leaves and their volumes do, so filtering the
+    // cached leaves by the box finds exactly the leaves a walk would.
+    void StepCandidates(int slot, LayerMask mask) {
+        candidates.clear();
+        std::uint32_t still = 0;
+        ForEachLayer(mask.bits & occupied, [&](int layer) {
+            if (layerVersion[layer] == stepLayerVersion[layer]) still |= 1u << layer;
+        });
+        const Vec3 mn = proxies[slot].aabbMin;
+        const Vec3 mx = proxies[slot].aabbMax;
+        WalkAabb(mn, mx, LayerMask{mask.bits & ~still});
+        if (still == 0) return;
+        if (proxies[slot].stepCache < 0) {
+            if (!freeStepCaches.empty()) {
+                proxies[slot].stepCache = freeStepCaches.back();
+                freeStepCaches.pop_back();
+            } else {
+                proxies[slot].stepCache = static_cast<int>(stepCaches.size());
+                stepCaches.emplace_back();
+            }
+            stepCaches[proxies[slot].stepCache].layers = 0;  // a reused entry holds nothing yet
+        }
+        StepCache& cache = stepCaches[proxies[slot].stepCache];
+        bool valid = cache.layers == still && mn.x >= cache.boxMin.x && mn.y >= cache.boxMin.y &&
+                     mn.z >= cache.boxMin.z && mx.x <= cache.boxMax.x && mx.y <= cache.boxMax.y &&
+                     mx.z <= cache.boxMax.z;
+        if (valid)
+            ForEachLayer(still, [&](int layer) { valid = valid && cache.versions[layer] == layerVersion[layer]; });
+        if (!valid) {
+            cache.layers = still;
+            cache.boxMin = mn - Vec3(kStepCachePad);
+            cache.boxMax = mx + Vec3(kStepCachePad);
+            ForEachLayer(still, [&](int layer) { cache.versions[layer] = layerVersion[layer]; });
+            const std::size_t fresh = candidates.size();
+            WalkAabb(cache.boxMin, cache.boxMax, LayerMask{still});
+            cache.leaves.clear();
+            for (std::size_t i = fresh; i < candidates.size(); ++i) {
+                const Proxy& op = proxies[candidates[i].slot];
+                cache.leaves.push_back(layerLeaves[op.treeLayer][op.leafIndex]);
+            }
+            candidates.resize(fresh);
+        }
+        for (const LeafBox& b : cache.leaves)
+            if (AabbOverlap(b, mn, mx)) candidates.push_back({b.seq, b.slot});
+    }
+
     bool Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                  RaycastHit* hit, bool includeTriggers) {
         if (!(maxDistance >= 0.0f)) return false;
         const float len = glm::length(direction);
         if (!(len > 1e-12f) || !std::isfinite(len)) return false;
-        const Vec3 d = direction / len;
+        // A direction of length exactly 1 divides to itself, so the division is left out.
+        const Vec3 d = len == 1.0f ? direction : direction / len;
         // Inverse direction for the slab tests of the tree volumes; a zero component gets a
         // huge finite inverse so a ray lying in a volume's face plane still enters it.
         Vec3 inv;
@@ -419,11 +580,11 @@ struct PhysicsWorld::Impl {
             return tmin <= tmax;
         };
         rayStack.clear();
-        for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer) {
+        ForEachLayer(mask.bits & occupied, [&](int layer) {
             const btDbvtNode* root = trees[layer].m_root;
             float t;
-            if (mask.Contains(layer) && root && enters(root->volume, t)) rayStack.push_back({root, t});
-        }
+            if (enters(root->volume, t)) rayStack.push_back({root, t});
+        });
         while (!rayStack.empty()) {
             const auto [node, entry] = rayStack.back();
             rayStack.pop_back();
@@ -525,6 +686,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
     if (p.leaf) w.RemoveLeaf(p);
     w.Uncount(p);
     ++w.layerVersion[p.layer];
+    if (p.stepCache >= 0) w.freeStepCaches.push_back(p.stepCache);
     w.freeSlots.push_back(collider._proxy);
     p = Proxy{};
     w.MarkForStep(collider._proxy);  // its pairs go at the next step
@@ -542,8 +704,7 @@ int PhysicsWorld::ColliderCount() const { return _impl->liveCount; }
 
 std::uint64_t PhysicsWorld::LayerVersion(LayerMask mask) const {
     std::uint64_t sum = 0;
-    for (int layer = 0; layer < LayerTable::kMaxLayers; ++layer)
-        if (mask.Contains(layer)) sum += _impl->layerVersion[layer];
+    ForEachLayer(mask.bits, [&](int layer) { sum += _impl->layerVersion[layer]; });
     return sum;
 }
 
@@ -717,7 +878,13 @@ void PhysicsWorld::AfterPhysicsStep(Scene&) {
 
     // Whether two shapes overlap changes only when one of them changed, so only the pairs of
     // colliders marked since the last step are tested again, each found through the tree.
-    if (w.stepDirty.empty()) return;
+    auto rememberLayers = [&w] {
+        std::copy(std::begin(w.layerVersion), std::end(w.layerVersion), std::begin(w.stepLayerVersion));
+    };
+    if (w.stepDirty.empty()) {
+        rememberLayers();
+        return;
+    }
     // A collider that left marked its slot, so this also drops the pairs of departed ones.
     w.keptPairs.clear();
     for (const PairKey& pair : w.previousPairs)
@@ -727,7 +894,7 @@ void PhysicsWorld::AfterPhysicsStep(Scene&) {
     for (const int slot : w.stepDirty) {
         const Proxy& mp = w.proxies[slot];
         if (!mp.collider) continue;
-        w.QueryAabb(mp.aabbMin, mp.aabbMax, mp.trigger ? LayerMask::All() : triggerLayers);
+        w.StepCandidates(slot, mp.trigger ? LayerMask::All() : triggerLayers);
         for (const Candidate& candidate : w.candidates) {
             const Proxy& op = w.proxies[candidate.slot];
             if (candidate.slot == slot || op.object == mp.object || (!mp.trigger && !op.trigger)) continue;
@@ -740,19 +907,23 @@ void PhysicsWorld::AfterPhysicsStep(Scene&) {
             if (ShapesOverlap(tp, other)) w.freshPairs.push_back({tp.seq, other.seq, ts, os});
         }
     }
+    rememberLayers();
     for (const int slot : w.stepDirty) w.stepMarked[slot] = 0;
     w.stepDirty.clear();
     // Two marked colliders find their pair twice.
     std::sort(w.freshPairs.begin(), w.freshPairs.end());
     w.freshPairs.erase(std::unique(w.freshPairs.begin(), w.freshPairs.end()), w.freshPairs.end());
 
-    // Entries in pair order: by registration of the trigger, then of the other.
+    // Entries in pair order: by registration of the trigger, then of the other. Both lists are
+    // sorted, so one walk finds the fresh pairs that were not there before.
     w.entries.clear();
-    for (const PairKey& pair : w.freshPairs)
-        if (!std::binary_search(w.previousPairs.begin(), w.previousPairs.end(), pair))
-            w.entries.push_back({pair.triggerSlot, pair.otherSlot, pair.trigger, pair.other,
-                                 w.proxies[pair.triggerSlot].collider,
-                                 w.proxies[pair.otherSlot].collider});
+    auto before = w.previousPairs.begin();
+    for (const PairKey& pair : w.freshPairs) {
+        while (before != w.previousPairs.end() && *before < pair) ++before;
+        if (before != w.previousPairs.end() && *before == pair) continue;
+        w.entries.push_back({pair.triggerSlot, pair.otherSlot, pair.trigger, pair.other,
+                             w.proxies[pair.triggerSlot].collider, w.proxies[pair.otherSlot].collider});
+    }
     w.currentPairs.clear();
     std::merge(w.keptPairs.begin(), w.keptPairs.end(), w.freshPairs.begin(), w.freshPairs.end(),
                std::back_inserter(w.currentPairs));

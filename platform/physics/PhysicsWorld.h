@@ -15,12 +15,15 @@
 // Two triggers make one pair; colliders of one object never pair. A collider that leaves and
 // comes back, or is re-enabled, reports again.
 //
-// Cost: a query walks one bounding volume tree per layer on its mask. Each collider keeps a
-// change mark, set by its transform (a move of it or of an ancestor, a layer change) and by
-// every write of its shape fields; a query first resyncs only the marked ones, and a step
-// tests again only the trigger pairs of colliders whose world shape changed since the last
-// step (a sphere spun about its centre changes nothing), looking only on layers that hold a
-// trigger unless the changed collider is one itself.
+// Cost: a query walks one bounding volume tree per layer on its mask (a layer of a few
+// colliders is scanned instead). Each collider keeps a change mark, set by its transform (a
+// move of it or of an ancestor, a layer change) and by every write of its shape fields; a
+// query first resyncs only the marked ones, and a step tests again only the trigger pairs of
+// colliders whose world shape changed since the last step (a sphere spun about its centre
+// changes nothing), looking only on layers that hold a trigger unless the changed collider is
+// one itself. On layers that stood still since the last step, a moving collider's candidates
+// come from those it gathered a little way around it, gathered again once it leaves that
+// room or the layer changes.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -20,6 +20,11 @@ namespace {
 // Widening of every bearing interval, in pseudo-angle units (see Pseudo): covers rounding.
 constexpr float kBearingMargin = 1e-4f;
 constexpr float kTurn = 4.0f;  // a full turn in pseudo-angle units
+// A ray is tested against a shape of its bin only when its bearing lies within the shape's
+// bearings widened by this much (pseudo-angle units), which covers the rounding of corners
+// seen from nearby; shapes nearer than kBearingCheckFrom (world units) are always tested.
+constexpr float kBearingSlack = 1e-3f;
+constexpr float kBearingCheckFrom = 0.05f;
 
 // A pseudo-angle of an x-z direction: increases with the yaw as the angle does, 0 along +z,
 // 1 along +x, 2 along -z, 3 along -x, in [0, 4); opposite directions differ by exactly 2. It
@@ -111,6 +116,16 @@ CellShape MakeCellShape(Collider* c) {
                                          w.axis[1] * (k & 2 ? w.half[1] : -w.half[1]) +
                                          w.axis[2] * (k & 4 ? w.half[2] : -w.half[2]);
         }
+        // An upright box's top and bottom corners share their x-z place: one of each pair
+        // bounds the same bearings.
+        int kept = 0;
+        for (int k = 0; k < s.cornerCount; ++k) {
+            bool twin = false;
+            for (int j = 0; j < kept && !twin; ++j)
+                twin = s.corners[j].x == s.corners[k].x && s.corners[j].z == s.corners[k].z;
+            if (!twin) s.corners[kept++] = s.corners[k];
+        }
+        s.cornerCount = kept;
     } else {
         // The square around the sphere.
         const float r = w.radius;
@@ -199,6 +214,8 @@ RayFan::Wedge RayFan::MarkWindow(float windowFrom, float windowSpan) {
         wedge.narrow = true;
         wedge.edgeFrom = FromPseudo(std::fmod(wedgeFrom + kTurn, kTurn));
         wedge.edgeTo = FromPseudo(std::fmod(wedgeTo + kTurn, kTurn));
+        wedge.edgeFromLength = glm::length(wedge.edgeFrom);
+        wedge.edgeToLength = glm::length(wedge.edgeTo);
     }
     return wedge;
 }
@@ -216,9 +233,6 @@ bool RayFan::FlatOnly(const Wedge& wedge) {
 bool RayFan::Place(Shape& s, const WorldShape& w, const Vec3* corners, int cornerCount,
                    const Wedge& wedge) const {
     s.center = w.center;
-    s.half = w.half;
-    s.box = w.shape == ColliderShape::Box;
-    for (int k = 0; k < 3; ++k) s.axis[k] = w.axis[k];
     const Vec3 extent = w.extent;
     const Vec3& origin = _origin;
     if (wedge.narrow) {
@@ -229,8 +243,39 @@ bool RayFan::Place(Shape& s, const WorldShape& w, const Vec3* corners, int corne
         const float circle = std::sqrt(extent.x * extent.x + extent.z * extent.z) * 1.0001f + 1e-5f;
         const float sideFrom = wedge.edgeFrom.y * cx - wedge.edgeFrom.x * cz;
         const float sideTo = wedge.edgeTo.y * cx - wedge.edgeTo.x * cz;
-        if (sideFrom < -circle * glm::length(wedge.edgeFrom) || sideTo > circle * glm::length(wedge.edgeTo))
-            return false;
+        if (sideFrom < -circle * wedge.edgeFromLength || sideTo > circle * wedge.edgeToLength) return false;
+    }
+    s.half = w.half;
+    s.box = w.shape == ColliderShape::Box;
+    for (int k = 0; k < 3; ++k) s.axis[k] = w.axis[k];
+    // A lower bound of the horizontal way to the shape. A ray answered here is no longer than
+    // the radius and meets a shape no nearer than its horizontal way, so a shape beyond the
+    // radius is never met and is left out.
+    int up = -1;
+    for (int k = 0; s.box && k < 3; ++k)
+        if (std::fabs(s.axis[k].y) > 0.999f) up = k;
+    if (up >= 0) {
+        const int a = (up + 1) % 3;
+        const int b = (up + 2) % 3;
+        s.nearest = FootprintDistance(origin.x, origin.z, s.center, s.axis[a], s.half[a], s.axis[b],
+                                      s.half[b]);
+        // Rounding in the projection must not lift the bound above the truth.
+        s.nearest = std::max(0.0f, s.nearest * 0.9999f - 1e-5f);
+    } else {
+        const float dx = s.center.x - origin.x;
+        const float dz = s.center.z - origin.z;
+        const float dist = std::sqrt(dx * dx + dz * dz);
+        const float circle = std::sqrt(extent.x * extent.x + extent.z * extent.z);
+        s.nearest = std::max(0.0f, dist - circle);
+    }
+    if (s.nearest > _radius) return false;
+    // The same terms RayOrientedBox and RaySphere start from, once for all rays of the fan.
+    const Vec3 rel = origin - s.center;
+    if (s.box) {
+        for (int k = 0; k < 3; ++k) s.lo[k] = glm::dot(rel, s.axis[k]);
+    } else {
+        s.oc = rel;
+        s.c = glm::dot(rel, rel) - s.half.x * s.half.x;
     }
     // The bearings the hull covers: the circle less its widest gap between corners. A gap
     // wider than half a turn means the origin lies outside the hull.
@@ -254,24 +299,6 @@ bool RayFan::Place(Shape& s, const WorldShape& w, const Vec3* corners, int corne
         s.from = p[after] - kBearingMargin;
         s.to = p[(after + cornerCount - 1) % cornerCount] + kBearingMargin;
         if (s.to < s.from) s.to += kTurn;
-    }
-    // A lower bound of the horizontal way to the shape.
-    const float dx = s.center.x - origin.x;
-    const float dz = s.center.z - origin.z;
-    const float dist = std::sqrt(dx * dx + dz * dz);
-    int up = -1;
-    for (int k = 0; s.box && k < 3; ++k)
-        if (std::fabs(s.axis[k].y) > 0.999f) up = k;
-    if (up >= 0) {
-        const int a = (up + 1) % 3;
-        const int b = (up + 2) % 3;
-        s.nearest = FootprintDistance(origin.x, origin.z, s.center, s.axis[a], s.half[a], s.axis[b],
-                                      s.half[b]);
-        // Rounding in the projection must not lift the bound above the truth.
-        s.nearest = std::max(0.0f, s.nearest * 0.9999f - 1e-5f);
-    } else {
-        const float circle = std::sqrt(extent.x * extent.x + extent.z * extent.z);
-        s.nearest = std::max(0.0f, dist - circle);
     }
     return true;
 }
@@ -313,8 +340,8 @@ void RayFan::FileByBearing() {
 }
 
 bool RayFan::Test(const Shape& s, const Vec3& d, float maxT, float& t, Vec3& normal) const {
-    return s.box ? RayOrientedBox(s.center, s.axis, s.half, _origin, d, maxT, t, normal)
-                 : RaySphere(s.center, s.half.x, _origin, d, maxT, t, normal);
+    return s.box ? RayOrientedBoxFrom(s.lo, s.axis, s.half, d, maxT, t, normal)
+                 : RaySphereFrom(s.oc, s.c, s.center, s.half.x, _origin, d, maxT, t, normal);
 }
 
 bool RayFan::Cast(const Vec3& direction, float maxDistance, RaycastHit* hit) {
@@ -323,7 +350,8 @@ bool RayFan::Cast(const Vec3& direction, float maxDistance, RaycastHit* hit) {
     if (!(maxDistance >= 0.0f)) return false;
     const float len = glm::length(direction);
     if (!(len > 1e-12f) || !std::isfinite(len)) return false;
-    const Vec3 d = direction / len;
+    // A direction of length exactly 1 divides to itself, so the division is left out.
+    const Vec3 d = len == 1.0f ? direction : direction / len;
     if (_flatOnly && d.y != 0.0f) return _world->Raycast(_origin, direction, maxDistance, _mask, hit);
 
     float best = maxDistance;
@@ -340,17 +368,28 @@ bool RayFan::Cast(const Vec3& direction, float maxDistance, RaycastHit* hit) {
         }
     };
     for (int i : _everywhere) consider(_shapes[i]);
-    const float flat = std::sqrt(d.x * d.x + d.z * d.z);
-    if (flat < 1e-4f) {
+    // A flat ray has a bearing whatever its length; only a steep one needs its flat part.
+    if (d.y != 0.0f && std::sqrt(d.x * d.x + d.z * d.z) < 1e-4f) {
         // Almost vertical: its bearing means nothing, so every gathered shape is a candidate.
         for (const Shape& s : _shapes) consider(s);
     } else {
-        const int bin = std::min(kBins - 1, static_cast<int>(Pseudo(d.x, d.z) * (kBins / kTurn)));
+        const float bearing = Pseudo(d.x, d.z);
+        const int bin = std::min(kBins - 1, static_cast<int>(bearing * (kBins / kTurn)));
         if (!_inWindow[bin]) return _world->Raycast(_origin, direction, maxDistance, _mask, hit);
         for (int k = _binStart[bin]; k < _binStart[bin + 1]; ++k) {
             const Shape& s = _shapes[_binShapes[k]];
             // A vertical ray component only lengthens the way to a shape, never shortens it.
             if (s.nearest > best) break;
+            // A bin spans several degrees: a shape whose bearings miss the ray's is passed by
+            // before the exact test. Its interval may start below 0 or end past a full turn.
+            if (s.nearest >= kBearingCheckFrom) {
+                const float lo = s.from - kBearingSlack;
+                const float hi = s.to + kBearingSlack;
+                const bool covers = (bearing >= lo && bearing <= hi) ||
+                                    (bearing + kTurn >= lo && bearing + kTurn <= hi) ||
+                                    (bearing - kTurn >= lo && bearing - kTurn <= hi);
+                if (!covers) continue;
+            }
             consider(s);
         }
     }

@@ -1,10 +1,12 @@
 #pragma once
 // Many rays from one origin, none longer than a radius: a view fan's outline, say. Begin
-// gathers once the colliders on the mask that the sphere of `radius` around the origin meets,
-// and files them by the bearings (yaw seen from the origin) they cover, one bin per degree;
-// each Cast then tests only the colliders of its ray's bin, nearest first, and stops once the
-// rest lie beyond its best hit. The answer is PhysicsWorld::Raycast's for the same ray (the
-// same exact shape tests; equal distances go to the earlier registration; triggers skipped).
+// gathers once the colliders on the mask that a ray of up to `radius` from the origin can
+// meet, works out what their ray tests share for this origin, and files them by the bearings
+// (yaw seen from the origin) they cover, in bins of about four degrees; each Cast then tests
+// only the colliders of its ray's bin whose bearings hold the ray's, nearest first, and stops
+// once the rest lie beyond its best hit. The answer is PhysicsWorld::Raycast's for the same ray
+// (the same exact shape tests; equal distances go to the earlier registration; triggers
+// skipped).
 //
 // Valid until anything moves: Begin again after colliders or the origin changed. A ray longer
 // than the radius is handed to PhysicsWorld::Raycast. Buffers are reused: once they have grown,
@@ -36,7 +38,7 @@ public:
     // as PhysicsWorld::Raycast. Fills `hit` only on a hit.
     bool Cast(const Vec3& direction, float maxDistance, RaycastHit* hit = nullptr);
 
-    // Colliders gathered by the last Begin.
+    // Colliders gathered by the last Begin (those a ray of the radius can reach).
     int ColliderCount() const { return static_cast<int>(_shapes.size()); }
 
 private:
@@ -44,6 +46,11 @@ private:
         Vec3 center{0.0f};
         Vec3 axis[3];     // box axes in world space (unit length)
         Vec3 half{0.0f};  // box half extents along them, or the sphere radius in x
+        // What every ray from the origin shares: a box's offsets of the origin along its axes,
+        // or a sphere's offset of the origin and its squared distance less the radius squared.
+        float lo[3] = {0.0f, 0.0f, 0.0f};
+        Vec3 oc{0.0f};
+        float c = 0.0f;
         bool box = true;
         float nearest = 0.0f;  // no point of the shape is closer in the x-z plane
         // The bearings it covers, as pseudo-angles from..to (to may pass a full turn);
@@ -53,13 +60,17 @@ private:
         int order = 0;         // registration order among the gathered ones
         Collider* collider = nullptr;
     };
-    static constexpr int kBins = 360;
+    // Bins per turn. Coarser bins cost less to fill and a little more to walk (the bearing
+    // check passes by most of a bin's extra shapes); about four degrees measured best.
+    static constexpr int kBins = 90;
     // The window's bins seen as a wedge from the origin; only a window of at most half a turn
     // makes one (`narrow`), which lets shapes wholly outside it be left out.
     struct Wedge {
         bool narrow = false;
         Vec2 edgeFrom{0.0f};  // x-z directions of its two edges, not normalised
         Vec2 edgeTo{0.0f};
+        float edgeFromLength = 0.0f;
+        float edgeToLength = 0.0f;
     };
 
     // Begin's steps: mark the window's bins, place each gathered shape by the bearings it

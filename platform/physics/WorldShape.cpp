@@ -12,10 +12,10 @@ WorldShape ComputeWorldShape(const Collider& collider) {
     WorldShape w;
     const Transform& t = collider.GetTransform();
     w.center = t.TransformPoint(collider.Center());
-    w.rotation = t.Rotation();
     const Vec3 scale = glm::abs(t.LossyScale());
     if (collider.Shape() == ColliderShape::Box) {
         const auto& box = static_cast<const BoxCollider&>(collider);
+        w.rotation = t.Rotation();
         w.shape = ColliderShape::Box;
         w.half = glm::abs(scale * box.Size()) * 0.5f;
         const glm::mat3 m = glm::mat3_cast(w.rotation);

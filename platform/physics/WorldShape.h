@@ -11,7 +11,9 @@ namespace platform {
 struct WorldShape {
     ColliderShape shape = ColliderShape::Box;
     Vec3 center{0.0f};
-    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // the object's world rotation
+    // A box's world rotation (its object's); a sphere's stays the identity, since turning a
+    // sphere changes nothing and moving colliders resync every step.
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     // Box axes in world space (unit length); a sphere's are the world axes.
     Vec3 axis[3] = {Vec3(1, 0, 0), Vec3(0, 1, 0), Vec3(0, 0, 1)};
     Vec3 half{0.0f};      // box half extents along the axes; a sphere's radius in each

@@ -398,3 +398,75 @@ TEST(UnitFieldOfView, ARunReadAtTheEndGetsTheFanOfItsLatestPass) {
 }
 
 }  // namespace
+
+namespace {
+
+// The outline the ghost's own sweep would trace ray by ray through the world's ray cast (its
+// ViewCast outside a sweep), with the same edges between disagreeing rays.
+std::vector<Vec3> TraceThroughTheWorld(game::UnitFieldOfView& fow, const ViewValues& values) {
+    const float yaw = fow.GetTransform().EulerAngles().y;
+    std::vector<Vec3> points;
+    auto sweep = [&](float start, float angle, float radius) {
+        const int n = std::max(0, platform::RoundToInt(angle * values.resolution));
+        const float step = n > 0 ? angle / static_cast<float>(n) : 0.0f;
+        game::ViewCastInfo previous;
+        for (int i = 0; i <= n; ++i) {
+            const game::ViewCastInfo cast = fow.ViewCast(start + step * static_cast<float>(i), radius);
+            const bool exceeded = std::fabs(previous.Distance - cast.Distance) > values.threshold;
+            if (i > 0 && (previous.Hitted != cast.Hitted || (previous.Hitted && cast.Hitted && exceeded))) {
+                const game::EdgeInfo edge = fow.FindEdge(previous, cast, radius);
+                if (edge.PointA != Vec3(0.0f)) points.push_back(edge.PointA);
+                if (edge.PointB != Vec3(0.0f)) points.push_back(edge.PointB);
+            }
+            points.push_back(cast.Point);
+            previous = cast;
+        }
+    };
+    sweep(yaw - values.angle * 0.5f, values.angle, values.range);
+    sweep(yaw + 180.0f - (360.0f - values.angle) * 0.5f, 360.0f - values.angle, values.around);
+    return points;
+}
+
+// The fan gathers the walls once per pass and answers its rays from them; its outline must be
+// the world's ray by ray, exactly, wherever the ghost stands: in the open, beside wall
+// corners, turned off the maze's axes, and again after it turned back (its ray directions are
+// kept between passes).
+TEST(UnitFieldOfView, TheFanOutlineIsTheTraceThroughTheWorldsRayCast) {
+    struct Case {
+        const char* name;
+        Vec3 at;
+        float yaw;
+    };
+    const Case cases[] = {
+        {"mid cell, facing along a corridor", {0.0f, 0.4f, 0.0f}, 0.0f},
+        {"a hair from a wall corner", {0.451f, 0.4f, 0.449f}, 90.0f},
+        {"touching a corner from the open side", {-0.5f, 0.4f, 0.5f + 0.06f}, 200.0f},
+        {"turned off the axes near a crossing", {1.2f, 0.4f, 0.8f}, 33.3f},
+    };
+    ViewValues values;
+    values.range = 4.0f;
+    values.around = 1.2f;
+    values.iterations = 4;
+    values.threshold = 0.3f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewScene v(values, c.at, c.yaw);
+        // A few cells of a maze: walls 1.1 long, thick 0.1, around cells of side 1.
+        for (int z = -2; z <= 2; ++z)
+            for (int x = -2; x <= 2; ++x) {
+                if ((x + z) % 2 == 0) v.AddWall({x + 0.5f, 0.5f, z + 0.0f}, {0.1f, 1.0f, 1.1f});
+                if ((x * z) % 3 == 1) v.AddWall({x + 0.0f, 0.5f, z + 0.5f}, {1.1f, 1.0f, 0.1f});
+            }
+        v.Frame();
+        EXPECT_EQ(v.fow->ViewPoints(), TraceThroughTheWorld(*v.fow, values));
+        v.ghost->GetTransform().SetEulerAngles({0.0f, c.yaw + 17.0f, 0.0f});
+        v.Frame();
+        EXPECT_EQ(v.fow->ViewPoints(), TraceThroughTheWorld(*v.fow, values)) << "turned";
+        v.ghost->GetTransform().SetEulerAngles({0.0f, c.yaw, 0.0f});
+        v.ghost->GetTransform().Translate({0.01f, 0.0f, 0.0f}, platform::Space::World);
+        v.Frame();
+        EXPECT_EQ(v.fow->ViewPoints(), TraceThroughTheWorld(*v.fow, values)) << "turned back";
+    }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/core/Math.h"
 
 using namespace platform;
@@ -113,4 +115,21 @@ TEST(MathConventions, AnglesAndNormalsOfZeroVectorsAreZero) {
     EXPECT_EQ(NormalizedOrZero(Vec3(0.0f)), Vec3(0.0f));
     EXPECT_EQ(NormalizedOrZero(Vec2(0.0f, 3.0f)), Vec2(0.0f, 1.0f));
     ExpectNear(AngleAxis(90.0f, {0, 2, 0}) * kWorldForward, {1, 0, 0});
+}
+
+// Zero angles are turned without trigonometry; the rotation must still be the one the three
+// axis turns give, to the bit, signed zeros included (stored runs replay from these values).
+TEST(MathConventions, EulerToRotationOfZeroAnglesIsTheFullComputationToTheBit) {
+    const Vec3 cases[] = {{0, 0, 0}, {-0.0f, 90, 0}, {0, -33.3f, -0.0f}, {12.5f, 0, 0}, {0, 0, -170}, {5, 6, 7}};
+    for (const Vec3& d : cases) {
+        SCOPED_TRACE(testing::Message() << d.x << " " << d.y << " " << d.z);
+        const Quat full = glm::normalize(glm::angleAxis(glm::radians(d.y), kWorldUp) *
+                                         glm::angleAxis(glm::radians(d.x), kWorldRight) *
+                                         glm::angleAxis(glm::radians(d.z), kWorldForward));
+        const Quat got = EulerToRotation(d);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(got[i], full[i]);
+            EXPECT_EQ(std::signbit(got[i]), std::signbit(full[i]));
+        }
+    }
 }

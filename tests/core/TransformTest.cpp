@@ -108,3 +108,17 @@ TEST(Transform, ChangesBumpTheVersionOfDescendantsAndTheGlobalCounter) {
     c.child.SetLocalPosition({1, 1, 1});
     EXPECT_EQ(c.parent.Version(), parentAfter);
 }
+
+// A descendant's version counts its ancestors' changes too; moved under a parent that has
+// changed less than the old one, it must still grow.
+TEST(Transform, AReparentedTransformsVersionKeepsGrowing) {
+    Chain c;
+    for (int i = 0; i < 5; ++i) c.parent.SetLocalPosition({static_cast<float>(i), 0, 0});
+    const auto before = c.child.Version();
+    SceneObject& other = c.scene.CreateObject("other");
+    c.child.SetParent(&other.GetTransform());
+    EXPECT_GT(c.child.Version(), before);
+    const auto after = c.child.Version();
+    other.GetTransform().SetLocalPosition({1, 0, 0});
+    EXPECT_GT(c.child.Version(), after) << "a move of the new parent shows";
+}

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "effects/IdleRotater.h"
 #include "platform/core/Scene.h"
+#include "platform/core/ScreenOutput.h"
 #include "platform/core/Transform.h"
 #include "settings/BookOptions.h"
 
@@ -13,16 +16,19 @@ TEST(IdleRotater, TurnsTheWorldYawByItsSpeedEveryPhysicsStepAndStopsWhenDisabled
         float speed;
         bool disabled;
         float expectedYaw;
+        bool headlessReadAtEnd = false;  // nothing drawn, but the last screen is reported
     };
     // Ten steps from a start yaw of 30 with the body pitched 20 degrees.
     const Case cases[] = {
         {"spins", 2.0f, false, 50.0f},
         {"speed 0 stands still", 0.0f, false, 30.0f},
         {"disabled keeps its heading", 2.0f, true, 30.0f},
+        {"spins when only the end of the run is looked at", 2.0f, false, 50.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Scene scene;
+        if (c.headlessReadAtEnd) scene.SetService(std::make_shared<ScreenOutput>(false, true));
         scene.Service<game::BookOptions>().BookIdleRotation = c.speed;
         SceneObject& book = scene.CreateObject("book");
         book.GetTransform().SetEulerAngles({20, 30, 0});

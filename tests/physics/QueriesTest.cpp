@@ -324,3 +324,38 @@ TEST(PhysicsQueries, StayExactAndOrderedInAFullMazeAfterThePhysicsStep) {
             for (std::size_t i = 1; i < out.size(); ++i) EXPECT_LT(index(out[i - 1]), index(out[i]));
         }
 }
+
+// Walls that coincide (two cells' shared side) are met at the same distance; the ray's answer
+// is the earlier registered one however the tree orders them, for walls set up where they
+// stand and for walls placed once after they registered.
+TEST(PhysicsRaycast, ATieBetweenCoincidentWallsGoesToTheEarlierRegistered) {
+    for (const bool placedAfter : {false, true}) {
+        SCOPED_TRACE(placedAfter ? "placed after registering" : "registered in place");
+        Scene scene;
+        std::vector<BoxCollider*> first;
+        for (int i = 0; i < 24; ++i) {
+            // Later pairs are registered in the opposite order in space, so the tree does not
+            // follow registration.
+            const float x = static_cast<float>(i % 2 ? 47 - i : i);
+            for (int twin = 0; twin < 2; ++twin) {
+                SceneObject& o = scene.CreateObject("wall");
+                if (!placedAfter) o.GetTransform().SetPosition({x, 0.5f, 0.5f});
+                auto& box = o.AddComponent<BoxCollider>();
+                box.size = {1.1f, 1.0f, 0.1f};
+                if (placedAfter) o.GetTransform().SetPosition({x, 0.5f, 0.5f});
+                if (twin == 0) first.push_back(&box);
+            }
+        }
+        scene.Frame(0.02f);
+        PhysicsWorld& world = scene.Service<PhysicsWorld>();
+        for (int i = 0; i < 24; ++i) {
+            const float x = static_cast<float>(i % 2 ? 47 - i : i);
+            for (float dx : {-0.4f, -0.13f, 0.0f, 0.21f, 0.5f}) {
+                RaycastHit hit;
+                const Vec3 origin(x + dx, 0.5f, -0.3f - 0.1f * static_cast<float>(i % 3));
+                ASSERT_TRUE(world.Raycast(origin, {0.0f, 0.0f, 1.0f}, 5.0f, LayerMask::All(), &hit));
+                EXPECT_EQ(hit.collider, first[static_cast<std::size_t>(i)]) << "wall " << i << " dx " << dx;
+            }
+        }
+    }
+}
