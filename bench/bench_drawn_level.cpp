@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/data/Faults.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/input/Pointer.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -28,6 +30,12 @@ platform::Window* SharedWindow() {
         return platform::Window::Create(options, error);
     }();
     return window.get();
+}
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // level: the level played (its band sets the maze size); shadows: 1 on, 0 off.
@@ -54,12 +62,19 @@ void BM_DrawShippedLevelAt540x960(benchmark::State& state) {
     renderer.SetViewport(window->DrawableWidth(), window->DrawableHeight());
     const bool shadows = state.range(1) != 0;
     renderer.SetShadowsSetting([shadows] { return shadows; });
-    renderer.Draw(*scene);
+    // The first frames draw every shadow caster until the ones that stand still have settled
+    // into their own map; the warm-up draws past that, so the steady state is timed.
+    for (int i = 0; i <= platform::kShadowSettleFrames; ++i) renderer.Draw(*scene);
     glFinish();
+    const double cpuBefore = ProcessCpuSeconds();
     for (auto _ : state) {
         renderer.Draw(*scene);
         glFinish();  // count the software rasteriser's work, not only the submission
     }
+    // The CPU time of every thread (the software rasteriser's included) per frame: steadier
+    // than the wall clock on a machine that other work shares.
+    state.counters["cpuMs"] = benchmark::Counter(
+        (ProcessCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations()));
     state.counters["objects"] = renderer.LastFrameStats().objects;
     state.counters["drawCalls"] = renderer.LastFrameStats().drawCalls;
     state.counters["seeThrough"] = renderer.LastFrameStats().seeThrough;
