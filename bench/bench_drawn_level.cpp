@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -32,14 +31,10 @@ platform::Window* SharedWindow() {
     return window.get();
 }
 
-double ProcessCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// level: the level played (its band sets the maze size); shadows: 1 on, 0 off.
-void BM_DrawShippedLevelAt540x960(benchmark::State& state) {
+// level: the level played (its band sets the maze size); shadows: 1 on, 0 off; play: 1 plays a
+// frame of the game (untimed) before each drawing, so ghosts patrol and coins and books spin:
+// the shadow casters that move are drawn each frame, the ones that stand still once.
+void DrawShippedLevel(benchmark::State& state, bool play) {
     platform::Window* window = SharedWindow();
     if (!window) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -64,28 +59,44 @@ void BM_DrawShippedLevelAt540x960(benchmark::State& state) {
     renderer.SetShadowsSetting([shadows] { return shadows; });
     // The first frames draw every shadow caster until the ones that stand still have settled
     // into their own map; the warm-up draws past that, so the steady state is timed.
-    for (int i = 0; i <= platform::kShadowSettleFrames; ++i) renderer.Draw(*scene);
+    for (int i = 0; i <= platform::kShadowSettleFrames; ++i) {
+        if (play) scene->Frame(platform::Clock::kPhysicsStep);
+        renderer.Draw(*scene);
+    }
     glFinish();
-    const double cpuBefore = ProcessCpuSeconds();
+    int stillMapDraws = 0;
     for (auto _ : state) {
+        if (play) {
+            state.PauseTiming();
+            scene->Frame(platform::Clock::kPhysicsStep);
+            state.ResumeTiming();
+        }
         renderer.Draw(*scene);
         glFinish();  // count the software rasteriser's work, not only the submission
+        stillMapDraws += renderer.LastFrameStats().stillMapDraws;
     }
-    // The CPU time of every thread (the software rasteriser's included) per frame: steadier
-    // than the wall clock on a machine that other work shares.
-    state.counters["cpuMs"] = benchmark::Counter(
-        (ProcessCpuSeconds() - cpuBefore) * 1e3 / static_cast<double>(state.iterations()));
     state.counters["objects"] = renderer.LastFrameStats().objects;
     state.counters["drawCalls"] = renderer.LastFrameStats().drawCalls;
     state.counters["seeThrough"] = renderer.LastFrameStats().seeThrough;
+    state.counters["stillMapDraws"] = stillMapDraws;
     renderer.DetachContext();
 }
+
+void BM_DrawShippedLevelAt540x960(benchmark::State& state) { DrawShippedLevel(state, false); }
 BENCHMARK(BM_DrawShippedLevelAt540x960)
     ->ArgNames({"level", "shadows"})
     ->Args({1, 1})
     ->Args({1, 0})
     ->Args({100, 1})
     ->Args({100, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_DrawShippedLevelWhilePlayingAt540x960(benchmark::State& state) { DrawShippedLevel(state, true); }
+BENCHMARK(BM_DrawShippedLevelWhilePlayingAt540x960)
+    ->ArgNames({"level", "shadows"})
+    ->Args({1, 1})
+    ->Args({100, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -54,6 +54,7 @@ uniform vec3 uLightColour;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform int uTwoSided;
+uniform int uFaces;
 out vec3 vBase;
 out vec3 vDirect;
 out float vAlpha;
@@ -80,6 +81,10 @@ void main() {
     // Pushed out along the normal so a face does not shadow itself.
     vShadow = (uShadowMatrix * vec4(world.xyz + n * 0.03, 1.0)).xyz;
     vWorld = world.xyz;
+    // A draw of flat-faced shapes may keep only the faces the sun lights (1), or only the others
+    // (2), which need no shadow lookup. Every corner of a flat face decides alike, so a dropped
+    // face lies wholly outside the view.
+    if (uFaces != 0 && ((iLit > 0.5 && d > 0.0) != (uFaces == 1))) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
 }
 )";
 
@@ -195,6 +200,7 @@ struct Renderer::Impl {
         GLint uShadowMap = -1;
         GLint uShadowTexel = -1;
         GLint uFogColour = -1;
+        GLint uFaces = -1;
     };
     std::array<LitProgram, 2> lit{};
     const LitProgram* current = nullptr;
@@ -233,7 +239,7 @@ struct Renderer::Impl {
     void Submit();
     void UploadInstances();
     void DrawShadowPass();
-    void SetLitUniforms();
+    void SetLitUniforms(const LitProgram& p);
     void DrawOpaque();
     void DrawTransparent();
     void DrawParticles();
@@ -264,6 +270,7 @@ bool Renderer::Impl::Initialise() {
         p.uShadowMap = glGetUniformLocation(p.id, "uShadowMap");
         p.uShadowTexel = glGetUniformLocation(p.id, "uShadowTexel");
         p.uFogColour = glGetUniformLocation(p.id, "uFogColour");
+        p.uFaces = glGetUniformLocation(p.id, "uFaces");
     }
     shadowProgram = BuildGlProgram(kShadowVertexShader, kShadowFragmentShader, "renderer shadows");
     if (!shadowProgram) return false;
@@ -553,7 +560,10 @@ void Renderer::Impl::Submit() {
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     if (list.shadows) DrawShadowPass();
-    SetLitUniforms();
+    // With shadows, the faces of boxes the sun does not light are drawn without the lookups.
+    if (list.shadows) SetLitUniforms(lit[0]);
+    current = &lit[list.shadows ? 1 : 0];
+    SetLitUniforms(*current);
     DrawOpaque();
     DrawTransparent();
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -626,11 +636,9 @@ void Renderer::Impl::DrawShadowPass() {
     ++stats.shadowPasses;
 }
 
-void Renderer::Impl::SetLitUniforms() {
+void Renderer::Impl::SetLitUniforms(const LitProgram& p) {
     const Camera& camera = *list.camera;
     const DirectionalLight* light = list.light;
-    current = &lit[list.shadows ? 1 : 0];
-    const LitProgram& p = *current;
     glUseProgram(p.id);
     glUniformMatrix4fv(p.uViewProjection, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
     glUniform3f(p.uEye, list.eye.x, list.eye.y, list.eye.z);
@@ -661,6 +669,7 @@ void Renderer::Impl::SetLitUniforms() {
     glBindTexture(GL_TEXTURE_2D, list.shadows ? shadowTexture : 0);
     glUniform1i(p.uShadowMap, 0);
     glUniform1i(p.uTwoSided, 0);
+    glUniform1i(p.uFaces, 0);
 }
 
 void Renderer::Impl::DrawOpaque() {
@@ -669,8 +678,24 @@ void Renderer::Impl::DrawOpaque() {
     // The view matrix mirrors z (see Camera::ViewMatrix), so outward faces reach the screen
     // clockwise.
     glFrontFace(GL_CW);
-    for (int s = 1; s < kShapeCount; ++s)
-        if (list.opaqueCount[s] > 0) DrawShape(s, list.opaqueStart[s], static_cast<GLsizei>(list.opaqueCount[s]));
+    constexpr int kBox = static_cast<int>(BuiltinMesh::Box);
+    for (int s = 1; s < kShapeCount; ++s) {
+        if (list.opaqueCount[s] == 0) continue;
+        const auto count = static_cast<GLsizei>(list.opaqueCount[s]);
+        if (s != kBox || !list.shadows) {
+            DrawShape(s, list.opaqueStart[s], count);
+            continue;
+        }
+        // The faces without the lookups go first: their depth spares the others' hidden parts.
+        glUseProgram(lit[0].id);
+        glUniform1i(lit[0].uFaces, 2);
+        DrawShape(s, list.opaqueStart[s], count);
+        glUniform1i(lit[0].uFaces, 0);
+        glUseProgram(current->id);
+        glUniform1i(current->uFaces, 1);
+        DrawShape(s, list.opaqueStart[s], count);
+        glUniform1i(current->uFaces, 0);
+    }
     for (std::size_t i = 0; i < list.opaqueRuntime.size(); ++i)
         DrawRuntime(static_cast<const RuntimeEntry&>(*list.opaqueRuntime[i]), list.runtimeStart + i);
 }
