@@ -1,8 +1,9 @@
 // The scene renderer. Sections: shaders (lit, without and with shadow lookups; the shadow
 // map's depth pass); instance layout and shape bounds; frustum, see-through and vertex-layout
 // helpers; the renderer's state, start-up and release; run-time mesh buffers; the shadow
-// target; one frame (its draw list, see DrawList.h, then the shadow pass, opaque, transparent
-// and particles).
+// target and the still map's (see DrawList.h); one frame (its draw list, then the shadow pass:
+// the still map when it is drawn anew, this frame's map copied from it with the moving casters
+// over it; opaque, transparent and particles).
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
