@@ -13,6 +13,7 @@
 #include "platform/data/Faults.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/input/Pointer.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -30,8 +31,10 @@ platform::Window* SharedWindow() {
     return window.get();
 }
 
-// level: the level played (its band sets the maze size); shadows: 1 on, 0 off.
-void BM_DrawShippedLevelAt540x960(benchmark::State& state) {
+// level: the level played (its band sets the maze size); shadows: 1 on, 0 off; play: 1 plays a
+// frame of the game (untimed) before each drawing, so ghosts patrol and coins and books spin:
+// the shadow casters that move are drawn each frame, the ones that stand still once.
+void DrawShippedLevel(benchmark::State& state, bool play) {
     platform::Window* window = SharedWindow();
     if (!window) {
         state.SkipWithError("no display: run under xvfb-run");
@@ -54,23 +57,46 @@ void BM_DrawShippedLevelAt540x960(benchmark::State& state) {
     renderer.SetViewport(window->DrawableWidth(), window->DrawableHeight());
     const bool shadows = state.range(1) != 0;
     renderer.SetShadowsSetting([shadows] { return shadows; });
-    renderer.Draw(*scene);
+    // The first frames draw every shadow caster until the ones that stand still have settled
+    // into their own map; the warm-up draws past that, so the steady state is timed.
+    for (int i = 0; i <= platform::kShadowSettleFrames; ++i) {
+        if (play) scene->Frame(platform::Clock::kPhysicsStep);
+        renderer.Draw(*scene);
+    }
     glFinish();
+    int stillMapDraws = 0;
     for (auto _ : state) {
+        if (play) {
+            state.PauseTiming();
+            scene->Frame(platform::Clock::kPhysicsStep);
+            state.ResumeTiming();
+        }
         renderer.Draw(*scene);
         glFinish();  // count the software rasteriser's work, not only the submission
+        stillMapDraws += renderer.LastFrameStats().stillMapDraws;
     }
     state.counters["objects"] = renderer.LastFrameStats().objects;
     state.counters["drawCalls"] = renderer.LastFrameStats().drawCalls;
     state.counters["seeThrough"] = renderer.LastFrameStats().seeThrough;
+    state.counters["stillMapDraws"] = stillMapDraws;
     renderer.DetachContext();
 }
+
+void BM_DrawShippedLevelAt540x960(benchmark::State& state) { DrawShippedLevel(state, false); }
 BENCHMARK(BM_DrawShippedLevelAt540x960)
     ->ArgNames({"level", "shadows"})
     ->Args({1, 1})
     ->Args({1, 0})
     ->Args({100, 1})
     ->Args({100, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_DrawShippedLevelWhilePlayingAt540x960(benchmark::State& state) { DrawShippedLevel(state, true); }
+BENCHMARK(BM_DrawShippedLevelWhilePlayingAt540x960)
+    ->ArgNames({"level", "shadows"})
+    ->Args({1, 1})
+    ->Args({100, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

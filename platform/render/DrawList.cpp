@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -127,32 +128,160 @@ void CollectScene(Scene& scene, DrawList& list) {
     });
 }
 
-// An orthographic view along the sun over the square of side 2 * reach around `focus`, moved
-// by whole texels so shadow edges do not crawl as the view follows the player.
-Mat4 LightViewProjection(const DirectionalLight& light, const Vec3& focus, float reach) {
-    const Vec3 direction = light.Direction();
+// Rotates world space into the sun's frame: it looks along the light, its z axis towards the
+// sun. Fixed while the light is, so texels of any square in it lie on one world grid.
+Mat4 SunRotation(const Vec3& direction) {
     const Vec3 up = std::abs(direction.y) > 0.99f ? Vec3(0.0f, 0.0f, 1.0f) : Vec3(0.0f, 1.0f, 0.0f);
-    constexpr float kBack = 50.0f;  // world units from the focus towards the sun
-    Mat4 view = glm::lookAt(focus - direction * kBack, focus, up);
-    const float texel = 2.0f * reach / static_cast<float>(kShadowMapSize);
-    const Vec3 at = Vec3(view * Vec4(focus, 1.0f));
-    const Vec3 snap(std::floor(at.x / texel) * texel - at.x, std::floor(at.y / texel) * texel - at.y, 0.0f);
-    view = glm::translate(Mat4(1.0f), snap) * view;
-    return glm::ortho(-reach, reach, -reach, reach, 1.0f, 2.0f * kBack) * view;
+    return glm::lookAt(Vec3(0.0f), direction, up);
 }
 
-// The sun's square follows the ground point the camera looks at.
+constexpr float kBack = 50.0f;  // world units kept towards the sun beyond the casters
+
+// An orthographic view along the sun over the texels [x0, x0 + width) x [y0, y0 + height) of
+// its grid, seeing depths from `eye` (along the sun's z) to `depth` beyond it.
+Mat4 SunViewProjection(const Mat4& rotation, float texel, int x0, int y0, int width, int height, float eye,
+                       float depth) {
+    const Mat4 view = glm::translate(Mat4(1.0f), Vec3(0.0f, 0.0f, -eye)) * rotation;
+    return glm::ortho(static_cast<float>(x0) * texel, static_cast<float>(x0 + width) * texel,
+                      static_cast<float>(y0) * texel, static_cast<float>(y0 + height) * texel, 1.0f, depth) *
+           view;
+}
+
 void PlaceShadows(DrawList& list, const DrawListInput& input) {
-    const Camera& camera = *list.camera;
     const DirectionalLight* light = list.light;
     list.shadows = light && light->shadows && (!input.shadowsAllowed || input.shadowsAllowed());
     list.lightViewProjection = Mat4(1.0f);
-    if (!list.shadows) return;
-    const Vec3 forward = camera.GetTransform().Forward();
+}
+
+// Follows each caster from frame to frame: a caster that has stood still for
+// kShadowSettleFrames goes into the still map; one that moves leaves it for good, and so does
+// one that is gone, each redrawing the still map without it. Returns whether the still map
+// must be drawn anew.
+bool TrackCasters(DrawList& list, const Vec3& direction, float reach) {
+    const std::uint64_t now = ++list.shadowFrame;
+    bool stale = direction != list.stillDirection || reach != list.stillReach;
+    for (DrawList::Candidate& c : list.candidates) {
+        auto [at, fresh] = list.tracks.try_emplace(c.source->Serial());
+        DrawList::CasterTrack& t = at->second;
+        if (fresh) {
+            t.shape = c.shape;
+            t.model = c.model;
+            t.stillSince = now;
+        } else if (t.shape != c.shape || t.model != c.model) {
+            stale = stale || t.inStill;
+            t.shape = c.shape;
+            t.model = c.model;
+            t.moved = true;
+            t.inStill = false;
+        }
+        t.seen = now;
+        c.track = &t;
+    }
+    for (auto at = list.tracks.begin(); at != list.tracks.end();) {
+        if (at->second.seen == now) {
+            ++at;
+            continue;
+        }
+        stale = stale || at->second.inStill;
+        at = list.tracks.erase(at);
+    }
+    if (stale) ForgetStillMap(list);
+    std::size_t settled = 0;
+    std::size_t inStill = 0;
+    for (const DrawList::Candidate& c : list.candidates) {
+        const DrawList::CasterTrack& t = *c.track;
+        if (t.inStill) ++inStill;
+        else if (!t.moved && now - t.stillSince >= static_cast<std::uint64_t>(kShadowSettleFrames)) ++settled;
+    }
+    // Casters settled since the still map was drawn are drawn each frame until there are
+    // enough of them to be worth drawing it again.
+    return settled > 0 && (!list.stillValid || settled * 8 >= inStill);
+}
+
+// Draws the still map anew from every settled caster, when they fit in it; else there is none
+// and every caster is drawn each frame.
+void RedrawStillMap(DrawList& list, const DrawListInput& input, const Mat4& rotation, float texel,
+                    const Vec3& direction, float reach) {
+    const std::uint64_t now = list.shadowFrame;
+    Vec3 lo(std::numeric_limits<float>::max());
+    Vec3 hi(std::numeric_limits<float>::lowest());
+    for (DrawList::Candidate& c : list.candidates) {
+        DrawList::CasterTrack& t = *c.track;
+        t.inStill = !t.moved && now - t.stillSince >= static_cast<std::uint64_t>(kShadowSettleFrames);
+        if (!t.inStill) continue;
+        const Vec3 at = Vec3(rotation * Vec4(c.centre, 1.0f));
+        lo = glm::min(lo, at - Vec3(c.radius));
+        hi = glm::max(hi, at + Vec3(c.radius));
+    }
+    // One texel of margin all round, so the copy's edges never cut a caster.
+    const int x0 = static_cast<int>(std::floor(lo.x / texel)) - 1;
+    const int y0 = static_cast<int>(std::floor(lo.y / texel)) - 1;
+    const int width = static_cast<int>(std::ceil(hi.x / texel)) + 1 - x0;
+    const int height = static_cast<int>(std::ceil(hi.y / texel)) + 1 - y0;
+    if (width > input.maxStillMapSize || height > input.maxStillMapSize) {
+        for (DrawList::Candidate& c : list.candidates) c.track->inStill = false;
+        list.stillValid = false;
+        return;
+    }
+    list.stillValid = true;
+    list.stillDirection = direction;
+    list.stillReach = reach;
+    list.stillEye = hi.z + kBack;
+    list.stillDepth = hi.z - lo.z + 2.0f * kBack;
+    list.stillMinX = x0;
+    list.stillMinY = y0;
+    list.still.redraw = true;
+    list.still.width = width;
+    list.still.height = height;
+    list.still.viewProjection =
+        SunViewProjection(rotation, texel, x0, y0, width, height, list.stillEye, list.stillDepth);
+    for (const DrawList::Candidate& c : list.candidates) {
+        if (!c.track->inStill) continue;
+        DrawInstance instance;
+        FillInstance(instance, c.model, *c.material);
+        list.stillCasters[c.shape].emplace_back(instance, c.source);
+    }
+}
+
+// The sun's square of side 2 * reach follows the ground point the camera looks at, moved by
+// whole texels of the sun's grid so shadow edges do not crawl as the view follows the player.
+// Casters in the still map are drawn there; the others in the square are drawn this frame.
+void PlanShadows(DrawList& list, const DrawListInput& input) {
+    const DirectionalLight& light = *list.light;
+    const Vec3 direction = light.Direction();
+    const float reach = light.shadowReach;
+    const Mat4 rotation = SunRotation(direction);
+    const float texel = 2.0f * reach / static_cast<float>(kShadowMapSize);
+
+    const Vec3 forward = list.camera->GetTransform().Forward();
     Vec3 focus = list.eye;
     if (forward.y < -0.05f) focus = list.eye + forward * (-list.eye.y / forward.y);
     focus.y = 0.0f;
-    list.lightViewProjection = LightViewProjection(*light, focus, light->shadowReach);
+    const Vec3 at = Vec3(rotation * Vec4(focus, 1.0f));
+    const int x0 = static_cast<int>(std::floor(at.x / texel)) - kShadowMapSize / 2;
+    const int y0 = static_cast<int>(std::floor(at.y / texel)) - kShadowMapSize / 2;
+
+    if (input.maxStillMapSize <= 0 && list.stillValid) ForgetStillMap(list);
+    if (TrackCasters(list, direction, reach) && input.maxStillMapSize > 0)
+        RedrawStillMap(list, input, rotation, texel, direction, reach);
+    list.still.on = list.stillValid;
+    float eye = at.z + kBack;
+    float depth = 2.0f * kBack;
+    if (list.still.on) {
+        eye = list.stillEye;
+        depth = list.stillDepth;
+        list.still.offsetX = x0 - list.stillMinX;
+        list.still.offsetY = y0 - list.stillMinY;
+    }
+    list.lightViewProjection =
+        SunViewProjection(rotation, texel, x0, y0, kShadowMapSize, kShadowMapSize, eye, depth);
+    const std::array<Vec4, 6> square = FrustumPlanes(list.lightViewProjection);
+    for (const DrawList::Candidate& c : list.candidates) {
+        if (c.track->inStill || !SphereVisible(square, c.centre, c.radius)) continue;
+        DrawInstance instance;
+        FillInstance(instance, c.model, *c.material);
+        list.casters[c.shape].emplace_back(instance, c.source);
+    }
 }
 
 struct Segment {
@@ -182,8 +311,6 @@ Segment SeeThroughSegment(const Camera& camera, const Vec3& eye) {
 void SortRenderers(DrawList& list, const DrawListInput& input) {
     const Camera& camera = *list.camera;
     const std::array<Vec4, 6> frustum = FrustumPlanes(list.viewProjection);
-    const std::array<Vec4, 6> lightFrustum =
-        list.shadows ? FrustumPlanes(list.lightViewProjection) : std::array<Vec4, 6>{};
     const Segment see = SeeThroughSegment(camera, list.eye);
     const Transform* seeTarget = camera.seeThrough.Get();
     for (MeshRenderer* r : list.renderers) {
@@ -206,11 +333,8 @@ void SortRenderers(DrawList& list, const DrawListInput& input) {
         const float radius = (prepared ? prepared->boundsRadius : kShapeRadius[shape]) * MaxScale(model);
         const bool opaqueShape = !prepared && !material->transparent;
         // Planes are floors: nothing lies under them to shadow.
-        if (list.shadows && opaqueShape && shape != kPlane && SphereVisible(lightFrustum, centre, radius)) {
-            DrawInstance caster;
-            FillInstance(caster, model, *material);
-            list.casters[shape].emplace_back(caster, r);
-        }
+        if (list.shadows && opaqueShape && shape != kPlane)
+            list.candidates.push_back({model, material, r, shape, centre, radius, nullptr});
         if (!SphereVisible(frustum, centre, radius)) continue;
         DrawInstance instance;
         FillInstance(instance, model, *material);
@@ -259,6 +383,11 @@ void LayOut(DrawList& list) {
         list.casterCount[s] = list.casters[s].size();
         for (const auto& [instance, source] : list.casters[s]) add(instance, source);
     }
+    for (int s = 0; s < kDrawShapeCount; ++s) {
+        list.still.casterStart[s] = list.instances.size();
+        list.still.casterCount[s] = list.stillCasters[s].size();
+        for (const auto& [instance, source] : list.stillCasters[s]) add(instance, source);
+    }
 }
 
 void ClearPasses(DrawList& list) {
@@ -267,6 +396,12 @@ void ClearPasses(DrawList& list) {
     for (auto& l : list.opaque) l.clear();
     for (auto& l : list.opaqueOrder) l.clear();
     for (auto& l : list.casters) l.clear();
+    for (auto& l : list.stillCasters) l.clear();
+    list.candidates.clear();
+    list.still.on = false;
+    list.still.redraw = false;
+    list.still.casterStart.fill(0);
+    list.still.casterCount.fill(0);
     list.opaqueStart.fill(0);
     list.opaqueCount.fill(0);
     list.casterStart.fill(0);
@@ -298,7 +433,13 @@ void BuildDrawList(Scene& scene, const DrawListInput& input, DrawList& list) {
     list.eye = list.camera->GetTransform().Position();
     PlaceShadows(list, input);
     SortRenderers(list, input);
+    if (list.shadows) PlanShadows(list, input);
     LayOut(list);
+}
+
+void ForgetStillMap(DrawList& list) {
+    list.stillValid = false;
+    for (auto& [serial, track] : list.tracks) track.inStill = false;
 }
 
 }  // namespace platform

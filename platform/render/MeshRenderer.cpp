@@ -1,6 +1,13 @@
 #include "platform/render/MeshRenderer.h"
 
+#include <atomic>
+
 namespace platform {
+
+std::uint64_t MeshRenderer::NextSerial() {
+    static std::atomic<std::uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 BuiltinMesh BuiltinMeshFromName(const std::string& name) {
     if (name == "box") return BuiltinMesh::Box;

@@ -8,6 +8,7 @@
 //   "plane"    10 x 10 in the x-z plane, facing +y
 // or a run-time Mesh set with SetRuntimeMesh, which takes precedence. Nothing is drawn without
 // a material or with an unknown mesh name.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,7 +39,14 @@ public:
     // The built-in shape of `mesh`, cached while the name is unchanged.
     BuiltinMesh Shape() const;
 
+    // A number no other renderer of this run has, so the renderer can tell a new renderer from
+    // a gone one that had the same address.
+    std::uint64_t Serial() const { return _serial; }
+
 private:
+    static std::uint64_t NextSerial();
+
+    std::uint64_t _serial = NextSerial();
     std::shared_ptr<Mesh> _runtimeMesh;
     mutable std::string _shapeName;
     mutable BuiltinMesh _shape = BuiltinMesh::None;

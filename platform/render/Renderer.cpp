@@ -1,8 +1,9 @@
 // The scene renderer. Sections: shaders (lit, without and with shadow lookups; the shadow
 // map's depth pass); instance layout and shape bounds; frustum, see-through and vertex-layout
 // helpers; the renderer's state, start-up and release; run-time mesh buffers; the shadow
-// target; one frame (its draw list, see DrawList.h, then the shadow pass, opaque, transparent
-// and particles).
+// target and the still map's (see DrawList.h); one frame (its draw list, then the shadow pass:
+// the still map when it is drawn anew, this frame's map copied from it with the moving casters
+// over it; opaque, transparent and particles).
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ uniform vec3 uLightColour;
 uniform vec3 uSky;
 uniform vec3 uGround;
 uniform int uTwoSided;
+uniform int uFaces;
 out vec3 vBase;
 out vec3 vDirect;
 out float vAlpha;
@@ -80,6 +82,10 @@ void main() {
     // Pushed out along the normal so a face does not shadow itself.
     vShadow = (uShadowMatrix * vec4(world.xyz + n * 0.03, 1.0)).xyz;
     vWorld = world.xyz;
+    // A draw of flat-faced shapes may keep only the faces the sun lights (1), or only the others
+    // (2), which need no shadow lookup. Every corner of a flat face decides alike, so a dropped
+    // face lies wholly outside the view.
+    if (uFaces != 0 && ((iLit > 0.5 && d > 0.0) != (uFaces == 1))) gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
 }
 )";
 
@@ -195,6 +201,7 @@ struct Renderer::Impl {
         GLint uShadowMap = -1;
         GLint uShadowTexel = -1;
         GLint uFogColour = -1;
+        GLint uFaces = -1;
     };
     std::array<LitProgram, 2> lit{};
     const LitProgram* current = nullptr;
@@ -202,6 +209,12 @@ struct Renderer::Impl {
     GLint uLightViewProjection = -1;
     GLuint shadowTexture = 0;
     GLuint shadowFramebuffer = 0;
+    // The still map (see DrawList.h): depth only, copied from, never sampled.
+    GLuint stillDepth = 0;
+    GLuint stillFramebuffer = 0;
+    int stillWidth = 0;
+    int stillHeight = 0;
+    int maxStillMapSize = 0;  // 0 once the driver refused a still map
     std::function<bool()> shadowsSetting;
     bool shadowTargetBroken = false;  // the driver refused the shadow framebuffer
     GLuint instanceBuffer = 0;
@@ -227,12 +240,16 @@ struct Renderer::Impl {
     void Submit();
     void UploadInstances();
     void DrawShadowPass();
-    void SetLitUniforms();
+    void SetLitUniforms(const LitProgram& p);
     void DrawOpaque();
     void DrawTransparent();
     void DrawParticles();
     void FreeIdleMeshes();
     bool MakeShadowTarget();
+    bool MakeStillTarget(int width, int height);
+    void FreeStillTarget();
+    void DrawCasters(const std::array<std::size_t, kShapeCount>& start,
+                     const std::array<std::size_t, kShapeCount>& count);
 };
 
 bool Renderer::Impl::Initialise() {
@@ -254,11 +271,19 @@ bool Renderer::Impl::Initialise() {
         p.uShadowMap = glGetUniformLocation(p.id, "uShadowMap");
         p.uShadowTexel = glGetUniformLocation(p.id, "uShadowTexel");
         p.uFogColour = glGetUniformLocation(p.id, "uFogColour");
+        p.uFaces = glGetUniformLocation(p.id, "uFaces");
     }
     shadowProgram = BuildGlProgram(kShadowVertexShader, kShadowFragmentShader, "renderer shadows");
     if (!shadowProgram) return false;
     uLightViewProjection = glGetUniformLocation(shadowProgram, "uLightViewProjection");
     glGenBuffers(1, &instanceBuffer);
+    // A still map as large as the driver allows, within what a phone spares for it.
+    GLint renderbufferMax = 0;
+    GLint viewportMax[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferMax);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportMax);
+    maxStillMapSize = std::min({2048, static_cast<int>(renderbufferMax), static_cast<int>(viewportMax[0]),
+                                static_cast<int>(viewportMax[1])});
 
     for (int s = 1; s < kShapeCount; ++s) {
         ShapeGeometry geometry = BuildShape(static_cast<BuiltinMesh>(s));
@@ -315,6 +340,8 @@ void Renderer::Impl::Release() {
     shadowTargetBroken = false;
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     shadowTexture = 0;
+    FreeStillTarget();
+    ForgetStillMap(list);
     particles.Release();
     initialised = false;
 }
@@ -434,6 +461,49 @@ bool Renderer::Impl::MakeShadowTarget() {
     return complete;
 }
 
+// The still map's depth buffer and framebuffer, made again when its size changes. A refusal
+// turns the still map off for good: every caster is then drawn each frame.
+bool Renderer::Impl::MakeStillTarget(int width, int height) {
+    if (maxStillMapSize <= 0) return false;
+    if (stillFramebuffer && stillWidth == width && stillHeight == height) return true;
+    FreeStillTarget();
+    glGenRenderbuffers(1, &stillDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, stillDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glGenFramebuffers(1, &stillFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stillDepth);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        std::fprintf(stderr, "renderer: the still shadow map cannot be drawn into; every caster is drawn each frame\n");
+        FreeStillTarget();
+        maxStillMapSize = 0;
+        return false;
+    }
+    stillWidth = width;
+    stillHeight = height;
+    return true;
+}
+
+void Renderer::Impl::FreeStillTarget() {
+    if (stillFramebuffer) glDeleteFramebuffers(1, &stillFramebuffer);
+    if (stillDepth) glDeleteRenderbuffers(1, &stillDepth);
+    stillFramebuffer = 0;
+    stillDepth = 0;
+    stillWidth = stillHeight = 0;
+}
+
+void Renderer::Impl::DrawCasters(const std::array<std::size_t, kShapeCount>& start,
+                                 const std::array<std::size_t, kShapeCount>& count) {
+    for (int s = 1; s < kShapeCount; ++s)
+        if (count[s] > 0) DrawShape(s, start[s], static_cast<GLsizei>(count[s]));
+}
+
 void Renderer::Impl::DrawShape(int shape, std::size_t firstInstance, GLsizei count) {
     const GpuMesh& gpu = shapes[shape];
     glBindVertexArray(gpu.vao);
@@ -462,6 +532,7 @@ void Renderer::Impl::Render(Scene& scene) {
     input.height = height;
     input.prepareMesh = [this](const std::shared_ptr<Mesh>& mesh) -> const PreparedMesh* { return Prepare(mesh); };
     input.shadowsAllowed = [this] { return (!shadowsSetting || shadowsSetting()) && MakeShadowTarget(); };
+    input.maxStillMapSize = maxStillMapSize;
     BuildDrawList(scene, input, list);
     if (list.unknownMesh && !warnedUnknownMesh) {
         std::fprintf(stderr, "renderer: object \"%s\" names an unknown mesh \"%s\"\n",
@@ -490,7 +561,10 @@ void Renderer::Impl::Submit() {
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     if (list.shadows) DrawShadowPass();
-    SetLitUniforms();
+    // With shadows, the faces of boxes the sun does not light are drawn without the lookups.
+    if (list.shadows) SetLitUniforms(lit[0]);
+    current = &lit[list.shadows ? 1 : 0];
+    SetLitUniforms(*current);
     DrawOpaque();
     DrawTransparent();
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -511,32 +585,61 @@ void Renderer::Impl::UploadInstances() {
 }
 
 void Renderer::Impl::DrawShadowPass() {
-    // Only the faces towards the sun go into the map (the shapes are closed), which halves
+    // Only the faces towards the sun go into the maps (the shapes are closed), which halves
     // the software rasteriser's work; the offset keeps lit faces from shadowing themselves.
     // The sun's view does not mirror z, so outward faces are anticlockwise there.
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(shadowProgram);
+    const DrawList::StillMap& still = list.still;
+    bool copyStill = still.on;
+    if (still.redraw) {
+        if (MakeStillTarget(still.width, still.height)) {
+            glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer);
+            glViewport(0, 0, still.width, still.height);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glUniformMatrix4fv(uLightViewProjection, 1, GL_FALSE, glm::value_ptr(still.viewProjection));
+            DrawCasters(still.casterStart, still.casterCount);
+            ++stats.stillMapDraws;
+        } else {
+            copyStill = false;
+            ForgetStillMap(list);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glClear(GL_DEPTH_BUFFER_BIT);
     glUniformMatrix4fv(uLightViewProjection, 1, GL_FALSE, glm::value_ptr(list.lightViewProjection));
-    for (int s = 1; s < kShapeCount; ++s)
-        if (list.casterCount[s] > 0) DrawShape(s, list.casterStart[s], static_cast<GLsizei>(list.casterCount[s]));
+    if (copyStill) {
+        // This frame's square of the still map, texel for texel; outside it no still caster
+        // stands, so the cleared depth stays.
+        const int x0 = std::max(0, still.offsetX);
+        const int y0 = std::max(0, still.offsetY);
+        const int x1 = std::min(still.width, still.offsetX + kShadowMapSize);
+        const int y1 = std::min(still.height, still.offsetY + kShadowMapSize);
+        if (x0 < x1 && y0 < y1) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFramebuffer);
+            glBlitFramebuffer(x0, y0, x1, y1, x0 - still.offsetX, y0 - still.offsetY, x1 - still.offsetX,
+                              y1 - still.offsetY, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        }
+    } else if (still.redraw) {
+        // The still map was refused this frame: its casters go into this frame's map instead.
+        DrawCasters(still.casterStart, still.casterCount);
+    }
+    DrawCasters(list.casterStart, list.casterCount);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
     ++stats.shadowPasses;
 }
 
-void Renderer::Impl::SetLitUniforms() {
+void Renderer::Impl::SetLitUniforms(const LitProgram& p) {
     const Camera& camera = *list.camera;
     const DirectionalLight* light = list.light;
-    current = &lit[list.shadows ? 1 : 0];
-    const LitProgram& p = *current;
     glUseProgram(p.id);
     glUniformMatrix4fv(p.uViewProjection, 1, GL_FALSE, glm::value_ptr(list.viewProjection));
     glUniform3f(p.uEye, list.eye.x, list.eye.y, list.eye.z);
@@ -567,6 +670,7 @@ void Renderer::Impl::SetLitUniforms() {
     glBindTexture(GL_TEXTURE_2D, list.shadows ? shadowTexture : 0);
     glUniform1i(p.uShadowMap, 0);
     glUniform1i(p.uTwoSided, 0);
+    glUniform1i(p.uFaces, 0);
 }
 
 void Renderer::Impl::DrawOpaque() {
@@ -575,8 +679,24 @@ void Renderer::Impl::DrawOpaque() {
     // The view matrix mirrors z (see Camera::ViewMatrix), so outward faces reach the screen
     // clockwise.
     glFrontFace(GL_CW);
-    for (int s = 1; s < kShapeCount; ++s)
-        if (list.opaqueCount[s] > 0) DrawShape(s, list.opaqueStart[s], static_cast<GLsizei>(list.opaqueCount[s]));
+    constexpr int kBox = static_cast<int>(BuiltinMesh::Box);
+    for (int s = 1; s < kShapeCount; ++s) {
+        if (list.opaqueCount[s] == 0) continue;
+        const auto count = static_cast<GLsizei>(list.opaqueCount[s]);
+        if (s != kBox || !list.shadows) {
+            DrawShape(s, list.opaqueStart[s], count);
+            continue;
+        }
+        // The faces without the lookups go first: their depth spares the others' hidden parts.
+        glUseProgram(lit[0].id);
+        glUniform1i(lit[0].uFaces, 2);
+        DrawShape(s, list.opaqueStart[s], count);
+        glUniform1i(lit[0].uFaces, 0);
+        glUseProgram(current->id);
+        glUniform1i(current->uFaces, 1);
+        DrawShape(s, list.opaqueStart[s], count);
+        glUniform1i(current->uFaces, 0);
+    }
     for (std::size_t i = 0; i < list.opaqueRuntime.size(); ++i)
         DrawRuntime(static_cast<const RuntimeEntry&>(*list.opaqueRuntime[i]), list.runtimeStart + i);
 }

@@ -42,6 +42,7 @@ public:
         int transparent = 0;  // of which transparent (see-through ones included)
         int seeThrough = 0;   // opaque shapes drawn see-through between camera and target
         int shadowPasses = 0; // 1 when the shadow map was drawn
+        int stillMapDraws = 0; // 1 when the map of the shadow casters that stand still was drawn
     };
     const Stats& LastFrameStats() const;
 

@@ -179,3 +179,146 @@ TEST_F(DrawListTest, RunTimeMeshesParticlesAndAFrameWithoutACamera) {
     EXPECT_TRUE(list.transparent.empty());
     EXPECT_TRUE(list.effects.empty());
 }
+
+namespace {
+
+// A sun with shadows over a wall, a ghost and a floor, seen from above.
+class StillShadowTest : public DrawListTest {
+protected:
+    void SetUp() override {
+        DrawListTest::SetUp();
+        sun = &scene.CreateObject("sun");
+        sun->GetTransform().SetEulerAngles(Vec3(50, 30, 0));
+        light = &sun->AddComponent<DirectionalLight>();
+        light->shadows = true;
+        light->shadowReach = 4.0f;
+        wall = &Add("wall", "box", Vec3(0, 0.5f, 0)).Object();
+        ghost = &Add("ghost", "sphere", Vec3(1, 0.5f, 0)).Object();
+        Add("floor", "plane", Vec3(0, 0, 0));
+        camera->GetTransform().SetPosition(Vec3(0, 6, -3));
+        camera->GetTransform().SetEulerAngles(Vec3(60, 0, 0));
+    }
+
+    // Builds `frames` frames; returns how many of them drew the still map.
+    int Frames(int frames) {
+        int redraws = 0;
+        for (int i = 0; i < frames; ++i) {
+            BuildDrawList(scene, input, list);
+            redraws += list.still.redraw ? 1 : 0;
+        }
+        return redraws;
+    }
+    std::vector<std::string> Still(int shape) const {
+        return Names(list.still.casterStart[shape], list.still.casterCount[shape]);
+    }
+    using NameList = std::vector<std::string>;
+
+    SceneObject* sun = nullptr;
+    DirectionalLight* light = nullptr;
+    SceneObject* wall = nullptr;
+    SceneObject* ghost = nullptr;
+};
+
+// Where a world point lands in a sun's map: texel coordinates (x, y) and depth.
+Vec3 MapPoint(const Mat4& viewProjection, int width, int height, const Vec3& p) {
+    const Vec4 clip = viewProjection * Vec4(p, 1.0f);
+    return Vec3((clip.x * 0.5f + 0.5f) * static_cast<float>(width), (clip.y * 0.5f + 0.5f) * static_cast<float>(height),
+                clip.z * 0.5f + 0.5f);
+}
+
+}  // namespace
+
+TEST_F(StillShadowTest, CastersThatStandStillAreDrawnOnceAndOnesThatMoveOrGoAreTakenOutOfIt) {
+    // Until they have settled, every caster is drawn each frame.
+    EXPECT_EQ(Frames(kShadowSettleFrames), 0);
+    EXPECT_FALSE(list.still.on);
+    EXPECT_EQ(Casters(kBox), NameList{"wall"});
+    EXPECT_EQ(Casters(kSphere), NameList{"ghost"});
+
+    EXPECT_EQ(Frames(1), 1);
+    EXPECT_TRUE(list.still.on);
+    EXPECT_EQ(Still(kBox), NameList{"wall"});
+    EXPECT_EQ(Still(kSphere), NameList{"ghost"});
+    EXPECT_EQ(list.casterCount[kBox] + list.casterCount[kSphere], 0u);
+    EXPECT_EQ(Frames(5), 0) << "a still level draws its still map once";
+
+    // The ghost moves: the still map is drawn again without it, and it is drawn each frame
+    // from then on, even when it stands still again.
+    ghost->GetTransform().SetPosition(Vec3(1.5f, 0.5f, 0));
+    EXPECT_EQ(Frames(1), 1);
+    EXPECT_EQ(Still(kBox), NameList{"wall"});
+    EXPECT_EQ(Still(kSphere), NameList{});
+    EXPECT_EQ(Casters(kSphere), NameList{"ghost"});
+    EXPECT_EQ(Frames(2 * kShadowSettleFrames), 0);
+    EXPECT_EQ(Casters(kSphere), NameList{"ghost"});
+
+    // A new wall that settles is drawn each frame until the still map is worth drawing again
+    // (here at once: the still map holds one caster).
+    SceneObject& second = Add("second wall", "box", Vec3(-1, 0.5f, 0)).Object();
+    EXPECT_EQ(Frames(kShadowSettleFrames), 0);
+    EXPECT_EQ(Casters(kBox), NameList{"second wall"});
+    EXPECT_EQ(Frames(1), 1);
+    EXPECT_EQ(Still(kBox), (NameList{"wall", "second wall"}));
+
+    // A still caster that goes (inactive, here) takes its shadow with it.
+    second.SetActive(false);
+    EXPECT_EQ(Frames(1), 1);
+    EXPECT_EQ(Still(kBox), NameList{"wall"});
+    // When no still caster is left there is no still map to copy from.
+    wall->SetActive(false);
+    EXPECT_EQ(Frames(1), 0);
+    EXPECT_FALSE(list.still.on);
+    EXPECT_EQ(Casters(kBox), NameList{});
+}
+
+TEST_F(StillShadowTest, TheStillMapIsDrawnAgainForANewSunOrWhenForgottenAndNotAtAllWhenTooLarge) {
+    Frames(kShadowSettleFrames + 1);
+    ASSERT_TRUE(list.still.on);
+
+    sun->GetTransform().SetEulerAngles(Vec3(60, 30, 0));
+    EXPECT_EQ(Frames(1), 1) << "the sun turned";
+    light->shadowReach = 5.0f;
+    EXPECT_EQ(Frames(1), 1) << "the sun's square grew";
+    ForgetStillMap(list);
+    EXPECT_EQ(Frames(1), 1) << "forgotten (its texture was lost)";
+    EXPECT_EQ(Frames(1), 0);
+
+    // Shadows off for a while leave the still map as it was.
+    light->shadows = false;
+    Frames(3);
+    light->shadows = true;
+    EXPECT_EQ(Frames(1), 0);
+    EXPECT_TRUE(list.still.on);
+
+    // A level wider than the largest still map draws every caster each frame.
+    input.maxStillMapSize = 8;
+    ForgetStillMap(list);
+    EXPECT_EQ(Frames(3), 0);
+    EXPECT_FALSE(list.still.on);
+    EXPECT_EQ(Casters(kBox), NameList{"wall"});
+    EXPECT_EQ(Casters(kSphere), NameList{"ghost"});
+}
+
+TEST_F(StillShadowTest, EachFramesSquareLiesOnTheStillMapsTexelGridWithItsDepths) {
+    Frames(kShadowSettleFrames + 1);
+    ASSERT_TRUE(list.still.on);
+    const Mat4 still = list.still.viewProjection;
+    const int width = list.still.width;
+    const int height = list.still.height;
+    const Vec3 points[] = {Vec3(0, 0, 0), Vec3(0.37f, 1.2f, -0.81f), Vec3(-1.1f, 0.3f, 0.6f)};
+    // The camera moves by amounts that are no whole number of texels: the square follows by
+    // whole texels, so a world point keeps its place within a texel.
+    for (float shift : {0.0f, 0.013f, 0.4f, 1.77f}) {
+        SCOPED_TRACE(shift);
+        camera->GetTransform().SetPosition(Vec3(shift, 6, -3 + shift * 0.5f));
+        Frames(1);
+        ASSERT_TRUE(list.still.on);
+        for (const Vec3& p : points) {
+            const Vec3 inStill = MapPoint(still, width, height, p);
+            const Vec3 inFrame = MapPoint(list.lightViewProjection, kShadowMapSize, kShadowMapSize, p);
+            EXPECT_NEAR(inFrame.x + static_cast<float>(list.still.offsetX), inStill.x, 1e-3f);
+            EXPECT_NEAR(inFrame.y + static_cast<float>(list.still.offsetY), inStill.y, 1e-3f);
+            EXPECT_NEAR(inFrame.z, inStill.z, 1e-6f);
+        }
+    }
+}

@@ -20,6 +20,7 @@
 #include "platform/input/Pointer.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DirectionalLight.h"
+#include "platform/render/DrawList.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/app/RunWindowed.h"
@@ -216,6 +217,80 @@ TEST_F(RenderTest, TheSunsShadowDarkensTheFloorUnderAShapeUnlessShadowsAreOff) {
     ASSERT_TRUE(off.pixels);
     EXPECT_EQ(_renderer.LastFrameStats().shadowPasses, 0);
     ExpectColour(floorAt(off, 0.5f), sunny);
+}
+
+TEST_F(RenderTest, ShadowsDrawnFromTheStillMapMatchTheFirstFramesAndLeaveWithACasterThatMoves) {
+    _camera->clearColour = Vec4(0, 0, 0, 1);
+    _camera->GetTransform().SetPosition(Vec3(0, 6, 0));
+    _camera->GetTransform().SetEulerAngles(Vec3(90, 0, 0));  // looking straight down
+    SceneObject& sun = _scene.CreateObject("sun");
+    sun.GetTransform().SetEulerAngles(Vec3(45, 90, 0));  // down and along +x
+    auto& light = sun.AddComponent<DirectionalLight>();
+    light.intensity = 0.6f;
+    light.ambient = Vec4(0.2f, 0.2f, 0.2f, 1.0f);
+    light.shadows = true;
+    light.shadowReach = 4.0f;
+    AddShape(_scene, "plane", Vec3(0, 0, 0), Vec3(1), Material{Vec4(1, 1, 1, 1), true, false});
+    // The roof over x -2 ... -1 shadows the floor over x 0 ... 1 (as in the test above).
+    MeshRenderer& roof =
+        AddShape(_scene, "box", Vec3(-1.5f, 2.0f, 0), Vec3(1.0f, 0.1f, 1.0f), Material{Vec4(1, 1, 1, 1), true, false});
+    auto at = [this](const Picture& p, Vec3 world) {
+        const Vec3 s = _camera->WorldToScreenPoint(world, Vec2(p.width, p.height));
+        return p.At(static_cast<int>(s.x), p.height - 1 - static_cast<int>(s.y));
+    };
+    const Rgb sunny = ToRgb(Vec3(0.2f + 0.6f * std::sqrt(0.5f)));
+    const Rgb shaded = ToRgb(Vec3(0.2f));
+
+    Picture first = DrawAndCapture("first");  // every caster drawn this frame
+    ASSERT_TRUE(first.pixels);
+    int stillDraws = 0;
+    for (int i = 0; i < kShadowSettleFrames; ++i) {
+        _renderer.Draw(_scene);
+        stillDraws += _renderer.LastFrameStats().stillMapDraws;
+    }
+    EXPECT_EQ(stillDraws, 1);
+    Picture settled = DrawAndCapture("settled");  // the roof's shadow copied from the still map
+    ASSERT_TRUE(settled.pixels);
+    EXPECT_EQ(_renderer.LastFrameStats().stillMapDraws, 0);
+    int differing = 0;
+    for (int y = 0; y < first.height; ++y)
+        for (int x = 0; x < first.width; ++x) differing += first.At(x, y) != settled.At(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0);
+    ExpectColour(at(settled, Vec3(0.5f, 0, 0)), shaded);
+    ExpectColour(at(settled, Vec3(-0.5f, 0, 0)), sunny);
+    ExpectColour(at(settled, Vec3(-1.5f, 2.05f, 0)), sunny);  // the roof's top does not shadow itself
+
+    // The roof moves 2.5 along z: its old shadow goes with it from the very next frame (the
+    // still map held only the roof, so none is left to copy from).
+    roof.Object().GetTransform().SetPosition(Vec3(-1.5f, 2.0f, 2.5f));
+    Picture moved = DrawAndCapture("moved");
+    ASSERT_TRUE(moved.pixels);
+    EXPECT_EQ(_renderer.LastFrameStats().stillMapDraws, 0);
+    ExpectColour(at(moved, Vec3(0.5f, 0, 0)), sunny);
+    ExpectColour(at(moved, Vec3(0.5f, 0, 2.5f)), shaded);
+}
+
+TEST_F(RenderTest, WithShadowsABoxFaceShowsTheSunOnlyWhenTheSunIsInFrontOfIt) {
+    SceneObject& lightObject = _scene.CreateObject("light");
+    auto& light = lightObject.AddComponent<DirectionalLight>();
+    light.intensity = 0.5f;
+    light.ambient = Vec4(0.25f, 0.25f, 0.25f, 1.0f);
+    light.shadows = true;
+    const Vec3 colour(0.4f, 0.2f, 0.6f);
+    AddShape(_scene, "box", Vec3(0), Vec3(1), Material{Vec4(colour, 1.0f), true, false});
+    struct Case {
+        const char* name;
+        float yaw;   // the light's heading: 0 travels along +z onto the face the camera sees
+        float lit;   // share of the light on that face
+    };
+    for (const Case& c : {Case{"sun in front", 0.0f, 1.0f}, Case{"sun behind", 180.0f, 0.0f}}) {
+        SCOPED_TRACE(c.name);
+        lightObject.GetTransform().SetEulerAngles(Vec3(0, c.yaw, 0));
+        Picture picture = DrawAndCapture("faces");
+        ASSERT_TRUE(picture.pixels);
+        EXPECT_EQ(_renderer.LastFrameStats().shadowPasses, 1);
+        ExpectColour(picture.Centre(), ToRgb(colour * (0.25f + 0.5f * c.lit)));
+    }
 }
 
 TEST_F(RenderTest, FarShapesFadeIntoTheClearColour) {
