@@ -184,7 +184,7 @@ void FieldChecker::CheckRef(const FieldInfo& info, const std::string& path, cons
         _load.Fault(path, info.name, value, "an object id or null");
         return;
     }
-    const ObjectEntry* target = _load.FindId(value.get<std::string>());
+    const ObjectEntry* target = _load.FindId(value.get_ref<const std::string&>());
     if (!target) {
         _load.Fault(path, info.name, value, "the id of an object of the file");
         return;
