@@ -12,9 +12,9 @@ namespace platform {
 static std::atomic<std::uint64_t> nextRevision{1};
 
 ComponentRegistry::ComponentRegistry() : _revision(nextRevision++) {}
+ComponentRegistry::~ComponentRegistry() = default;
 
 void ComponentRegistry::Revise() { _revision = nextRevision++; }
-ComponentRegistry::~ComponentRegistry() = default;
 
 void ComponentRegistry::RegisterAdder(std::string typeName, Adder adder) {
     Revise();

@@ -76,7 +76,8 @@ struct OverridesPutBack {
 // The last load whose value rules passed. The rules read a scratch build, which is made from
 // the document with the overrides written in, the level bands and the assets of that document,
 // by the registry's types: the same kept document, the same overrides and the same registry
-// revision make the same build, on which the same rules pass again. The game checks a level
+// revision make the same build, on which the same rules pass again. (An asset parser that
+// reads a file, as sprites do, reads it again at every load; no rule reads those files.) The game checks a level
 // on a throwaway scene before it loads it, and loads it again at every attempt, so only the
 // first of those loads needs the scratch build.
 struct PassedValueRules {
