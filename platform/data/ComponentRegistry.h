@@ -7,6 +7,7 @@
 //   registry.RegisterAssetKind<Material>("materials", &ParseMaterial);
 //   registry.RequireComponent("MazeOptionsLoader", [] { return !MazeOptionsLoader::HasLoaded(); });
 //   registry.AddReportSection("maze", &WriteMaze);
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -99,7 +101,9 @@ public:
     // its own checks, on a scratch build of the file that no hook ever runs on: the component
     // holds the file's values and its references point at the scratch objects, so a check may
     // follow them (another object's components, active flag, fields). Each problem it reports
-    // is a fault of that component.
+    // is a fault of that component. A check reads only what that build holds: a load that
+    // repeats the last one whose checks passed (the same text, overrides and registry) does
+    // not run them again.
     void AddValueCheck(std::string typeName, ValueCheck check);
     const std::vector<ComponentCheck>& ValueChecks() const { return _valueChecks; }
 
@@ -127,6 +131,10 @@ public:
     // reading field declarations; never part of any running scene. Null for unknown types.
     Component* Prototype(std::string_view typeName) const;
 
+    // Differs between any two registries, and changes with every registration, so a load may
+    // tell that it checks against the same types, assets and rules as an earlier one.
+    std::uint64_t Revision() const { return _revision; }
+
 private:
     using Adder = Component& (*)(SceneObject&);
     void RegisterAdder(std::string typeName, Adder adder);
@@ -137,12 +145,18 @@ private:
         mutable Component* prototype = nullptr;
     };
     std::map<std::string, Entry, std::less<>> _types;
+    // The same entries by name, hashed: every component of every load looks its type up a few
+    // times. The names are the map's keys, which stay put.
+    std::unordered_map<std::string_view, std::map<std::string, Entry, std::less<>>::iterator> _byName;
+    std::map<std::string, Entry, std::less<>>::const_iterator FindType(std::string_view typeName) const;
     std::vector<AssetKind> _assetKinds;
     std::vector<Requirement> _requirements;
     std::vector<ComponentCheck> _valueChecks;
     std::map<std::string, std::vector<std::string>, std::less<>> _neededReferences;
     std::vector<ReportSection> _reportSections;
     mutable std::unique_ptr<Scene> _prototypes;  // holds the prototype objects
+    std::uint64_t _revision;
+    void Revise();
 };
 
 }  // namespace platform

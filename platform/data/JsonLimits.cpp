@@ -63,7 +63,7 @@ public:
     bool binary(json::binary_t& v) override { return Put(json::binary(std::move(v))); }
     bool start_object(std::size_t) override { return Open(json::value_t::object); }
     bool key(json::string_t& name) override {
-        _slot = &(*_open.back())[name];
+        _slot = &(*_open.back())[std::move(name)];  // the reader clears its token after this
         return true;
     }
     bool end_object() override { return Close(); }

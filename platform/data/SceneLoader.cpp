@@ -20,6 +20,9 @@ static std::string DepthLimitText() {
            " levels deep (arrays and objects)";
 }
 
+// Counts the documents ReadDocument has parsed: a load of the same text sees the same number.
+static std::uint64_t documentsRead = 0;
+
 // The document of `text`, or null with the fault added. A level is loaded from the same text
 // at every attempt (and checked on a throwaway build before the first): the last text read
 // keeps its document, and a load of the same text reads it again.
@@ -34,6 +37,7 @@ static json* ReadDocument(std::string_view text, const std::string& sourceName, 
     if (lastText.empty() || text != lastText) {
         lastText.clear();
         lastDocument = json();
+        ++documentsRead;
         if (const auto fault = ParseJson(text, lastDocument)) {
             lastDocument = json();
             // Said as what is wrong, so no reader takes it for "the file is valid JSON".
@@ -69,6 +73,42 @@ struct OverridesPutBack {
     }
 };
 
+// The last load whose value rules passed. The rules read a scratch build, which is made from
+// the document with the overrides written in, the level bands and the assets of that document,
+// by the registry's types: the same kept document, the same overrides and the same registry
+// revision make the same build, on which the same rules pass again. (An asset parser that
+// reads a file, as sprites do, reads it again at every load; no rule reads those files.) The game checks a level
+// on a throwaway scene before it loads it, and loads it again at every attempt, so only the
+// first of those loads needs the scratch build.
+struct PassedValueRules {
+    std::uint64_t document = 0;
+    std::uint64_t registry = 0;
+    std::vector<FieldOverride> overrides;
+};
+static std::optional<PassedValueRules> lastPassed;
+
+static bool SameOverrides(const std::vector<FieldOverride>& a, const std::vector<FieldOverride>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].objectId != b[i].objectId || a[i].component != b[i].component ||
+            a[i].field != b[i].field || a[i].valueText != b[i].valueText)
+            return false;
+    return true;
+}
+
+static void CheckValueRules(Load& load, const ComponentRegistry& registry, const json& document,
+                            const LoadOptions& options) {
+    if (lastPassed && lastPassed->document == documentsRead &&
+        lastPassed->registry == registry.Revision() &&
+        SameOverrides(lastPassed->overrides, options.overrides))
+        return;
+    lastPassed.reset();
+    const std::size_t before = load.FaultCount();
+    RunValueChecks(load, registry, document);
+    if (load.FaultCount() == before)
+        lastPassed = PassedValueRules{documentsRead, registry.Revision(), options.overrides};
+}
+
 // Every check of the document with the overrides written in, in the order the designer reads
 // the faults.
 static void CheckDocument(Load& load, const ComponentRegistry& registry, json& document,
@@ -85,7 +125,7 @@ static void CheckDocument(Load& load, const ComponentRegistry& registry, json& d
     load.ReadLevelBands(document);
     load.CheckRequirements();
     // Value rules read parsed fields, so they run only on a file whose fields are sound.
-    if (load.FaultCount() == before) RunValueChecks(load, registry, document);
+    if (load.FaultCount() == before) CheckValueRules(load, registry, document, options);
 }
 
 }  // namespace detail

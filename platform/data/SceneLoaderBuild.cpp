@@ -13,7 +13,7 @@ public:
     FieldWriter(const Load& load, const json& node,
                 const std::unordered_map<std::string, SceneObject*>& objects,
                 const LayerTable& layers)
-        : _load(load), _node(node), _objects(objects), _layers(layers) {}
+        : _load(load), _fields(node), _objects(objects), _layers(layers) {}
 
     void Visit(const FieldInfo& info, bool& f) override {
         if (const json* v = Find(info)) f = v->get<bool>();
@@ -82,10 +82,7 @@ public:
     }
 
 private:
-    const json* Find(const FieldInfo& info) const {
-        auto it = _node.find(info.name);
-        return it == _node.end() ? nullptr : &*it;
-    }
+    const json* Find(const FieldInfo& info) { return _fields.Find(info.name); }
     SceneObject* Target(const json& id) const {
         if (id.is_null()) return nullptr;
         auto it = _objects.find(id.get_ref<const std::string&>());
@@ -93,7 +90,7 @@ private:
     }
 
     const Load& _load;
-    const json& _node;
+    NodeFields _fields;
     const std::unordered_map<std::string, SceneObject*>& _objects;
     const LayerTable& _layers;
 };
@@ -156,9 +153,11 @@ void Builder::AddComponents(const json& components, SceneObject& object) {
 }
 
 Component* Builder::Built(const json* node) const {
-    for (const auto& [component, n] : _components)
-        if (n == node) return component;
-    return nullptr;
+    // Indexed at the first question: the value checks ask once per component and band.
+    if (_byNode.empty())
+        for (const auto& [component, n] : _components) _byNode.emplace(n, component);
+    auto it = _byNode.find(node);
+    return it == _byNode.end() ? nullptr : it->second;
 }
 
 }  // namespace platform::detail

@@ -145,9 +145,9 @@ void FieldChecker::VisitEnum(const FieldInfo& info, int&) {
 }
 
 const json* FieldChecker::Find(const FieldInfo& info) {
-    _declared.push_back(info.name);
-    auto it = _node.find(info.name);
-    return it == _node.end() ? nullptr : &*it;
+    const std::string_view name = info.name;
+    _declared.push_back(name);
+    return _fields.Find(name);
 }
 
 void FieldChecker::Bad(const FieldInfo& info, const json& value, std::string expected) {
@@ -184,7 +184,7 @@ void FieldChecker::CheckRef(const FieldInfo& info, const std::string& path, cons
         _load.Fault(path, info.name, value, "an object id or null");
         return;
     }
-    const ObjectEntry* target = _load.FindId(value.get<std::string>());
+    const ObjectEntry* target = _load.FindId(value.get_ref<const std::string&>());
     if (!target) {
         _load.Fault(path, info.name, value, "the id of an object of the file");
         return;
@@ -212,11 +212,12 @@ void Load::ValidateComponents() {
         Component* prototype = _registry.Prototype(c.typeName);
         FieldChecker checker(*this, *c.node, c.path);
         prototype->DeclareFields(checker);
-        for (const auto& [key, value] : c.node->items()) {
+        std::size_t index = 0;
+        for (auto it = c.node->begin(); it != c.node->end(); ++it, ++index) {
+            const std::string& key = it.key();
             if (key == "type" || key == "enabled") continue;
-            const auto& declared = checker.Declared();
-            if (std::find(declared.begin(), declared.end(), key) == declared.end())
-                Fault(Child(c.path, key), key, value, UnknownFieldText(key, c.typeName, declared));
+            if (!checker.IsDeclared(index, key))
+                Fault(Child(c.path, key), key, *it, UnknownFieldText(key, c.typeName, checker.Declared()));
         }
     }
 }

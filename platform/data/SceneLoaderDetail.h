@@ -5,6 +5,7 @@
 // bands (SceneLoaderBands.cpp), the value rules on a scratch build (SceneLoaderRules.cpp),
 // then the build (SceneLoaderBuild.cpp). Every pass adds its faults to the load and goes on,
 // so the designer sees all of them; the build runs only on a document with none.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -115,6 +116,52 @@ inline bool IsWholeInt(const json& value) {
     }
     return false;
 }
+
+// A component node's members, for lookups by declared field name. Every declared field of a
+// type is looked up in every component of it, and most fields are left out, so a short list
+// compared by length first beats the document's ordered map (a string compare per level).
+// Larger nodes fall back to the map. Each key a lookup found is marked: the rest are unknown.
+class NodeFields {
+public:
+    static constexpr std::size_t kListed = 24;  // nodes with more members use the map
+
+    explicit NodeFields(const json& node) : _node(node) {
+        if (node.size() > kListed) return;
+        for (auto it = node.begin(); it != node.end(); ++it)
+            _entries[_count++] = Entry{it.key(), &*it, false};
+    }
+    NodeFields(const NodeFields&) = delete;
+    NodeFields& operator=(const NodeFields&) = delete;
+
+    const json* Find(std::string_view name) {
+        if (!Listed()) {
+            auto it = _node.find(name);
+            return it == _node.end() ? nullptr : &*it;
+        }
+        for (std::size_t i = 0; i < _count; ++i) {
+            Entry& e = _entries[i];
+            if (e.key.size() == name.size() && e.key == name) {
+                e.found = true;
+                return e.value;
+            }
+        }
+        return nullptr;
+    }
+    // Whether the members are listed, so Found() answers.
+    bool Listed() const { return _count == _node.size(); }
+    // Whether a lookup found member `index` (in the node's order).
+    bool Found(std::size_t index) const { return _entries[index].found; }
+
+private:
+    struct Entry {
+        std::string_view key;
+        const json* value = nullptr;
+        bool found = false;
+    };
+    const json& _node;
+    std::array<Entry, kListed> _entries;
+    std::size_t _count = 0;
+};
 
 // What the structure pass finds --------------------------------------------------------------
 
@@ -246,8 +293,8 @@ public:
 private:
     // Overrides.
     std::optional<json> OverrideValue(const FieldOverride& o, const std::string& source);
-    int WriteOverride(json& object, const std::string& path, const FieldOverride& o,
-                      const json& value, const std::string& source, std::vector<Overwritten>& undo);
+    void WriteOverride(json& component, const std::string& path, const FieldOverride& o,
+                       const json& value, const std::string& source, std::vector<Overwritten>& undo);
     void WriteOverrideToBands(json& document, const FieldOverride& o, const json& value,
                               std::vector<Overwritten>& undo);
     void RefuseOverride(const std::string& source, std::string field, std::string value,
@@ -296,10 +343,17 @@ private:
 class FieldChecker final : public FieldVisitor {
 public:
     FieldChecker(Load& load, const json& node, const std::string& path)
-        : _load(load), _node(node), _path(path) {}
+        : _load(load), _node(node), _fields(node), _path(path) {
+        _declared.reserve(32);
+    }
 
     // The names of the fields visited so far.
     const std::vector<std::string_view>& Declared() const { return _declared; }
+    // Whether member `index` of the node (in its order) is a field visited so far.
+    bool IsDeclared(std::size_t index, std::string_view key) const {
+        if (_fields.Listed()) return _fields.Found(index);
+        return std::find(_declared.begin(), _declared.end(), key) != _declared.end();
+    }
 
     void Visit(const FieldInfo& info, bool&) override;
     void Visit(const FieldInfo& info, int&) override;
@@ -326,6 +380,7 @@ private:
 
     Load& _load;
     const json& _node;
+    NodeFields _fields;
     const std::string& _path;
     std::vector<std::string_view> _declared;
 };
@@ -352,6 +407,7 @@ private:
     Scene& _scene;
     std::unordered_map<std::string, SceneObject*> _objects;  // this load's ids only
     std::vector<std::pair<Component*, const json*>> _components;
+    mutable std::unordered_map<const json*, Component*> _byNode;  // filled by Built()
 };
 
 // Cross-field rules of the registry, on a scratch build of a document with no faults so far

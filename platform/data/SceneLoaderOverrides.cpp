@@ -29,19 +29,97 @@ static bool IsUtf8(const std::string& text) {
     }
 }
 
+namespace {
+
+// The components an override may write, found in one walk of the document's objects and
+// templates (depth first, components before children), in the order the overrides match them.
+// Overrides write fields of components only, never "type", so the list stays true while they
+// are written. Paths are made only for the components an override writes.
+class OverrideSites {
+public:
+    explicit OverrideSites(json& document) {
+        for (const char* list : {"objects", "templates"}) {
+            auto it = document.find(list);
+            if (it == document.end() || !it->is_array()) continue;
+            for (std::size_t i = 0; i < it->size(); ++i) {
+                _places.push_back(Place{kRoot, list, i});
+                Collect((*it)[i], _places.size() - 1);
+            }
+        }
+    }
+
+    struct Site {
+        json* component;
+        const std::string* objectId;  // the object's id, or null without one
+        std::size_t place;            // the object, in _places
+        std::size_t index;            // in the object's "components"
+        const std::string* type;
+    };
+    const std::vector<Site>& Sites() const { return _sites; }
+
+    // The JSON path of the site's component.
+    std::string PathOf(const Site& site) const {
+        return Child(Child(ObjectPath(site.place), "components"), site.index);
+    }
+
+private:
+    static constexpr std::size_t kRoot = static_cast<std::size_t>(-1);
+    struct Place {
+        std::size_t parent;  // kRoot for an object of a top list
+        const char* list;    // that list, for a root
+        std::size_t index;   // in the list, or in the parent's "children"
+    };
+
+    void Collect(json& object, std::size_t place) {
+        if (!object.is_object()) return;
+        const std::string* id = nullptr;
+        if (auto it = object.find("id"); it != object.end() && it->is_string())
+            id = &it->get_ref<const std::string&>();
+        auto components = object.find("components");
+        if (components != object.end() && components->is_array()) {
+            for (std::size_t i = 0; i < components->size(); ++i) {
+                json& c = (*components)[i];
+                if (!c.is_object()) continue;
+                auto type = c.find("type");
+                if (type == c.end() || !type->is_string()) continue;
+                _sites.push_back(Site{&c, id, place, i, &type->get_ref<const std::string&>()});
+            }
+        }
+        auto children = object.find("children");
+        if (children != object.end() && children->is_array()) {
+            for (std::size_t i = 0; i < children->size(); ++i) {
+                _places.push_back(Place{place, nullptr, i});
+                Collect((*children)[i], _places.size() - 1);
+            }
+        }
+    }
+
+    std::string ObjectPath(std::size_t place) const {
+        const Place& p = _places[place];
+        if (p.parent == kRoot) return Child(std::string("/") + p.list, p.index);
+        return Child(Child(ObjectPath(p.parent), "children"), p.index);
+    }
+
+    std::vector<Place> _places;
+    std::vector<Site> _sites;
+};
+
+}  // namespace
+
 void Load::ApplyOverrides(json& document, const std::vector<FieldOverride>& overrides,
                           std::vector<Overwritten>& undo) {
+    std::optional<OverrideSites> sites;  // found at the first override that has a value
     for (const FieldOverride& o : overrides) {
         const std::string source = SceneLoader::DescribeOverride(o);
         const std::optional<json> value = OverrideValue(o, source);
         if (!value) continue;
+        if (!sites) sites.emplace(document);
         int matches = 0;
-        for (const char* list : {"objects", "templates"}) {
-            auto it = document.find(list);
-            if (it == document.end() || !it->is_array()) continue;
-            for (std::size_t i = 0; i < it->size(); ++i)
-                matches += WriteOverride((*it)[i], Child(std::string("/") + list, i), o, *value,
-                                         source, undo);
+        for (const OverrideSites::Site& site : sites->Sites()) {
+            if (*site.type != o.component) continue;
+            if (!o.objectId.empty() && (!site.objectId || *site.objectId != o.objectId)) continue;
+            WriteOverride(*site.component, sites->PathOf(site), o, *value, source, undo);
+            ++matches;
         }
         WriteOverrideToBands(document, o, *value, undo);
         if (matches == 0) {
@@ -80,38 +158,14 @@ std::optional<json> Load::OverrideValue(const FieldOverride& o, const std::strin
     return value;
 }
 
-// Writes the value into the matching components of `object` (at JSON path `path`) and of its
-// children; returns how many it wrote.
-int Load::WriteOverride(json& object, const std::string& path, const FieldOverride& o,
-                        const json& value, const std::string& source,
-                        std::vector<Overwritten>& undo) {
-    if (!object.is_object()) return 0;
-    int matches = 0;
-    auto id = object.find("id");
-    const bool idMatches =
-        o.objectId.empty() ||
-        (id != object.end() && id->is_string() && id->get<std::string>() == o.objectId);
-    auto components = object.find("components");
-    if (idMatches && components != object.end() && components->is_array()) {
-        for (std::size_t i = 0; i < components->size(); ++i) {
-            json& c = (*components)[i];
-            if (!c.is_object()) continue;
-            auto type = c.find("type");
-            if (type == c.end() || !type->is_string() || type->get<std::string>() != o.component)
-                continue;
-            auto was = c.find(o.field);
-            undo.push_back({&c, o.field, was == c.end() ? std::nullopt : std::optional<json>(*was)});
-            c[o.field] = value;
-            _overrideSources[Child(Child(Child(path, "components"), i), o.field)] = source;
-            ++matches;
-        }
-    }
-    auto children = object.find("children");
-    if (children != object.end() && children->is_array())
-        for (std::size_t i = 0; i < children->size(); ++i)
-            matches += WriteOverride((*children)[i], Child(Child(path, "children"), i), o, value,
-                                     source, undo);
-    return matches;
+// Writes the value into one component (at JSON path `path`), noting what it overwrote.
+void Load::WriteOverride(json& component, const std::string& path, const FieldOverride& o,
+                         const json& value, const std::string& source,
+                         std::vector<Overwritten>& undo) {
+    auto was = component.find(o.field);
+    undo.push_back({&component, o.field, was == component.end() ? std::nullopt : std::optional<json>(*was)});
+    component[o.field] = value;
+    _overrideSources[Child(path, o.field)] = source;
 }
 
 // An override is the designer's word for this run: it wins over the level bands too, where a

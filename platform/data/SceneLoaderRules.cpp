@@ -22,8 +22,12 @@ static void RunRules(const ComponentRegistry& registry, const std::string& typeN
 }
 
 // The rules on every component as the file gives it.
-static void CheckFileValues(Load& load, const ComponentRegistry& registry, const Builder& builder) {
-    for (const ComponentEntry& c : load.Components()) {
+static void CheckFileValues(Load& load, const ComponentRegistry& registry, const Builder& builder,
+                            const std::vector<char>& ruled) {
+    const std::vector<ComponentEntry>& components = load.Components();
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const ComponentEntry& c = components[i];
+        if (!ruled[i]) continue;
         std::vector<ComponentRegistry::ValueProblem> problems;
         if (const Component* values = builder.Built(c.node))
             RunRules(registry, c.typeName, *values, problems);
@@ -34,19 +38,22 @@ static void CheckFileValues(Load& load, const ComponentRegistry& registry, const
 
 // Each band's values must pass the same rules: for each component a band touches, a spare of
 // its type on the scratch scene takes the file's values, then the band's, and is checked.
+// `ruled` says, per component of the load, whether its type has a rule.
 static void CheckBandValues(Load& load, const ComponentRegistry& registry, const Builder& builder,
-                            Scene& scratch) {
+                            Scene& scratch, const std::vector<char>& ruled) {
     SceneObject* spareObject = nullptr;
+    const std::vector<ComponentEntry>& components = load.Components();
     for (std::size_t b = 0; b < load.Bands().size(); ++b) {
         const LevelBand& band = load.Bands()[b];
         const std::string at =
             " (in the band of levels " + std::to_string(band.firstLevel) +
             (band.lastLevel == INT_MAX ? " on" : " ... " + std::to_string(band.lastLevel)) + ")";
-        for (const ComponentEntry& c : load.Components()) {
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            const ComponentEntry& c = components[i];
+            if (!ruled[i]) continue;
             bool touched = false;
             for (const FieldOverride& v : band.values) touched = touched || v.component == c.typeName;
-            Component* built =
-                touched && HasRule(registry, c.typeName) ? builder.Built(c.node) : nullptr;
+            Component* built = touched ? builder.Built(c.node) : nullptr;
             if (!built) continue;
             if (!spareObject) spareObject = &scratch.CreateObject("band values");
             Component* spare = registry.Add(c.typeName, *spareObject);
@@ -63,17 +70,25 @@ static void CheckBandValues(Load& load, const ComponentRegistry& registry, const
 
 void RunValueChecks(Load& load, const ComponentRegistry& registry, const json& document) {
     if (registry.ValueChecks().empty()) return;
+    // Which components have a rule, asked once per type.
+    std::unordered_map<std::string_view, bool> typeRuled;
+    std::vector<char> ruled;
+    ruled.reserve(load.Components().size());
     bool anyChecked = false;
-    for (const ComponentEntry& c : load.Components())
-        anyChecked = anyChecked || HasRule(registry, c.typeName);
+    for (const ComponentEntry& c : load.Components()) {
+        auto [it, inserted] = typeRuled.try_emplace(c.typeName, false);
+        if (inserted) it->second = HasRule(registry, c.typeName);
+        ruled.push_back(it->second);
+        anyChecked = anyChecked || it->second;
+    }
     if (!anyChecked) return;
 
     Scene scratch;
     scratch.BeginLoad();
     Builder builder(load, registry, scratch);
     builder.Build(document);
-    CheckFileValues(load, registry, builder);
-    CheckBandValues(load, registry, builder, scratch);
+    CheckFileValues(load, registry, builder, ruled);
+    CheckBandValues(load, registry, builder, scratch, ruled);
 }
 
 }  // namespace platform::detail

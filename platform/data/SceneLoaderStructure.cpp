@@ -113,9 +113,11 @@ void Load::ReadObject(const json& object, const std::string& path, bool isTempla
         ReadComponents(*components, path, isTemplate, entry);
 
     auto children = object.find("children");
-    if (children != object.end() && children->is_array())
+    if (children != object.end() && children->is_array() && !children->empty()) {
+        const std::string childrenPath = Child(path, "children");
         for (std::size_t i = 0; i < children->size(); ++i)
-            ReadObject((*children)[i], Child(Child(path, "children"), i), isTemplate, false, scale);
+            ReadObject((*children)[i], Child(childrenPath, i), isTemplate, false, scale);
+    }
 }
 
 // Ids are claimed before the object's keys are read, so its entry is filled in place; an id
@@ -198,9 +200,10 @@ void Load::CheckObjectKey(const std::string& path, const std::string& key, const
 // checks and noted on the object's entry, for the references that point at it.
 void Load::ReadComponents(const json& components, const std::string& path, bool isTemplate,
                           ObjectEntry& entry) {
+    const std::string componentsPath = Child(path, "components");
     for (std::size_t i = 0; i < components.size(); ++i) {
         const json& c = components[i];
-        const std::string cPath = Child(Child(path, "components"), i);
+        std::string cPath = Child(componentsPath, i);
         if (!c.is_object()) {
             Fault(cPath, "", c, "a component object with a \"type\"");
             continue;
@@ -219,7 +222,7 @@ void Load::ReadComponents(const json& components, const std::string& path, bool 
             Fault(Child(cPath, "enabled"), "enabled", *enabled, "true or false");
         const std::string& typeName = type->get_ref<const std::string&>();
         entry.componentTypes.push_back(&typeName);
-        _components.push_back(ComponentEntry{&c, cPath, typeName});
+        _components.push_back(ComponentEntry{&c, std::move(cPath), typeName});
         if (!isTemplate) _sceneTypes.insert(typeName);
     }
 }

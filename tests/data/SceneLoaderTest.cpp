@@ -677,6 +677,43 @@ TEST(SceneRequirements, AMissingRequiredComponentIsAFaultOnlyWhileStillNeeded) {
     EXPECT_TRUE(f.Load(kTwoSettings)) << f.faults.Format();
 }
 
+// Value rules read a build of the file whose references are resolved. A load that asks again
+// what an earlier load passed (the same text, overrides and rules) is not checked twice; any of
+// the three changed is checked afresh, and a refusal is never taken as known.
+TEST(SceneValueRules, FollowReferencesAndAreCheckedAgainWhenTheOverridesOrRulesChange) {
+    Fixture f;
+    f.registry.AddValueCheck("Linker", [](const Component& values, auto& problems) {
+        const auto& linker = static_cast<const Linker&>(values);
+        if (linker.target && linker.target->value > 5)
+            problems.push_back({"_target", std::to_string(linker.target->value), "a target of at most 5"});
+    });
+    const std::string text = R"({"objects": [
+        {"id": "t", "components": [{"type": "Target", "_value": 3}]},
+        {"components": [{"type": "Linker", "_target": "t"}]}]})";
+    const std::string refusal =
+        "test.json: /objects/1/components/0/_target: _target = 9: a target of at most 5\n";
+    const LoadOptions nine{{{"", "Target", "_value", "9"}}};
+
+    EXPECT_TRUE(f.Load(text)) << f.faults.Format();
+    for (int again = 0; again < 2; ++again) {
+        Faults faults;
+        EXPECT_FALSE(SceneLoader(f.registry).LoadText(text, "test.json", f.scene, nine, faults));
+        EXPECT_EQ(faults.Format(), refusal);
+    }
+    EXPECT_TRUE(f.Load(text)) << f.faults.Format();
+    EXPECT_TRUE(f.Load(text)) << f.faults.Format();
+
+    f.registry.AddValueCheck("Target", [](const Component& values, auto& problems) {
+        if (static_cast<const Target&>(values).value % 2 == 1)
+            problems.push_back({"_value", "odd", "an even number"});
+    });
+    const std::size_t objects = f.ObjectCount();
+    EXPECT_FALSE(f.Load(text));
+    EXPECT_EQ(f.faults.Format(),
+              "test.json: /objects/0/components/0/_value: _value = odd: an even number\n");
+    EXPECT_EQ(f.ObjectCount(), objects);
+}
+
 TEST(SceneReload, ReloadThroughTheSameLoaderKeepsSurvivorsAndResolvesTheNewObjects) {
     Fixture f;
     const std::string document = R"({"objects": [
