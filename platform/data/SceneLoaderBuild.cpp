@@ -55,7 +55,12 @@ public:
             return;
         }
         f.bits = 0;
-        for (const json& e : *v) f.bits |= 1u << _layers.IndexOf(e.get_ref<const std::string&>());
+        // A name the layers being built do not define (a scratch build knows only the
+        // document's own) adds no bit rather than shifting by a negative index.
+        for (const json& e : *v) {
+            const int index = _layers.IndexOf(e.get_ref<const std::string&>());
+            if (index >= 0 && index < LayerTable::kMaxLayers) f.bits |= 1u << index;
+        }
     }
     void Visit(const FieldInfo& info, RefBase& f) override {
         if (const json* v = Find(info)) f.Assign(Target(*v));

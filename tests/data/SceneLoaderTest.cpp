@@ -714,6 +714,21 @@ TEST(SceneValueRules, FollowReferencesAndAreCheckedAgainWhenTheOverridesOrRulesC
     EXPECT_EQ(f.ObjectCount(), objects);
 }
 
+// A mask may name a layer that the running scene defines and the file does not (a reload into
+// a scene whose earlier load named it): the value rules' build, which knows only the file's
+// layers, reads it as no layer, and the real build gives it its bit.
+TEST(SceneValueRules, AMaskNamingALayerOnlyTheRunningSceneDefinesBuildsWithThatLayersBit) {
+    Fixture f;
+    bool checked = false;
+    f.registry.AddValueCheck("Settings", [&checked](const Component&, auto&) { checked = true; });
+    ASSERT_TRUE(f.scene.Layers().Define(12, "Extra"));
+    ASSERT_TRUE(f.Load(R"({"objects": [
+        {"id": "s", "components": [{"type": "Settings", "_mask": ["Extra"]}]}]})"))
+        << f.faults.Format();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(f.scene.FindById("s")->GetComponent<Settings>()->mask.bits, 1u << 12);
+}
+
 TEST(SceneReload, ReloadThroughTheSameLoaderKeepsSurvivorsAndResolvesTheNewObjects) {
     Fixture f;
     const std::string document = R"({"objects": [
