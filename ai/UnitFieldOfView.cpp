@@ -71,7 +71,12 @@ void UnitFieldOfView::OnAfterFrame() {
         const FanPose pose = CurrentPose();
         if (!_fanBuilt || !(pose == _builtPose)) DrawFieldOfView(pose);
     } else if (platform::ReadAtEnd(GetScene())) {
-        _owedPose = CurrentPose();
+        // Kept as read this frame; its heading and inverse, the costly parts, are worked out
+        // only if the fan is built at the end.
+        const platform::Transform& t = GetTransform();
+        _owedPose = PoseValues();
+        _owedRotation = t.Rotation();
+        _owedToWorld = t.LocalToWorld();
         _fanOwed = true;
     }
     SetFOWColor();
@@ -80,15 +85,22 @@ void UnitFieldOfView::OnAfterFrame() {
 void UnitFieldOfView::BuildLastFan() {
     if (!_fanOwed) return;
     _fanOwed = false;
+    _owedPose.yaw = platform::RotationToEuler(_owedRotation).y;
+    _owedPose.toLocal = glm::inverse(_owedToWorld);
     if (!_fanBuilt || !(_owedPose == _builtPose)) DrawFieldOfView(_owedPose);
 }
 
 UnitFieldOfView::FanPose UnitFieldOfView::CurrentPose() const {
     const platform::Transform& t = GetTransform();
-    FanPose pose;
-    pose.position = t.Position();
+    FanPose pose = PoseValues();
     pose.yaw = t.EulerAngles().y;
     pose.toLocal = t.WorldToLocal();
+    return pose;
+}
+
+UnitFieldOfView::FanPose UnitFieldOfView::PoseValues() const {
+    FanPose pose;
+    pose.position = GetTransform().Position();
     pose.rangeOfView = RangeOfView();
     pose.aroundAreaOfView = AroundAreaOfView();
     pose.angleOfView = AngleOfView();

@@ -166,10 +166,14 @@ private:
     std::vector<int> _triangles;
     bool _subscribed = false;
     FanPose CurrentPose() const;
+    // The pose but its heading and inverse (yaw, toLocal).
+    FanPose PoseValues() const;
     FanPose _builtPose;     // of the fan built last
     bool _fanBuilt = false;
     FanPose _owedPose;      // of the latest pass that built no fan for a report read at the end
     bool _fanOwed = false;
+    platform::Quat _owedRotation{1.0f, 0.0f, 0.0f, 0.0f};  // world rotation of that pass
+    platform::Mat4 _owedToWorld{1.0f};                    // and its local-to-world matrix
     platform::Vec3 _sweepOrigin{0.0f};
 };
 

@@ -26,8 +26,8 @@ void BookMarker::OnStart() {
 }
 
 void BookMarker::OnFrame() {
-    // The pointer only shows the way: a run whose screen nobody sees or reads leaves it.
-    if (!_target || !platform::ScreenIsSeen(GetScene())) return;
+    // The pointer only shows the way and no report holds it: a run that draws nothing leaves it.
+    if (!_target || !platform::IsDrawn(GetScene())) return;
     platform::Transform& t = GetTransform();
     platform::Vec3 to = _target->Position() - t.Position();
     to.y = 0.0f;

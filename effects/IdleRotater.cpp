@@ -12,8 +12,8 @@ void IdleRotater::OnStart() {
 }
 
 void IdleRotater::OnPhysicsStep() {
-    // The spin is for the eye alone: a run whose screen nobody sees or reads skips it.
-    if (!platform::ScreenIsSeen(GetScene())) return;
+    // The spin is for the eye alone and no report holds it: a run that draws nothing skips it.
+    if (!platform::IsDrawn(GetScene())) return;
     platform::Transform& t = GetTransform();
     const platform::Vec3 e = t.EulerAngles();
     t.SetEulerAngles({e.x, e.y + RotationSpeed, e.z});

@@ -33,11 +33,4 @@ inline bool ReadAtEnd(const Scene& scene) {
     return output != nullptr && output->ReadAtEnd();
 }
 
-// Whether anyone can see the scene's look at all: it is drawn, or its last screen is read at
-// the end. Work that only turns or spins things for the eye may stop when nobody can.
-inline bool ScreenIsSeen(const Scene& scene) {
-    const ScreenOutput* output = scene.FindService<ScreenOutput>();
-    return output == nullptr || output->Drawn() || output->ReadAtEnd();
-}
-
 }  // namespace platform
