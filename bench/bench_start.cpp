@@ -10,34 +10,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-namespace {
+#include "bench/BenchFolder.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 std::string GamePath() {
     const char* chosen = std::getenv("HS_GAME");
     return chosen && *chosen ? chosen : HS_GAME_EXE;
 }
-
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "hs-bench-start-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) _path = made;
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    std::string File(const char* name) const { return (_path / name).string(); }
-
-private:
-    fs::path _path;
-};
 
 // Runs the game with `args` to its exit; its exit code, or -1 when it could not be run.
 int RunGame(const std::string& game, const std::vector<std::string>& args) {
@@ -74,7 +57,7 @@ void TimeRuns(benchmark::State& state, const std::vector<std::string>& args) {
 
 // The level built and its first frame run, as `--headless --seed 3` does.
 void BM_HeadlessFirstFrame(benchmark::State& state) {
-    BenchFolder folder;
+    bench::BenchFolder folder("hs-bench-start");
     TimeRuns(state, {"--headless", "--seed", "3", "--store", folder.File("progress.db")});
 }
 BENCHMARK(BM_HeadlessFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();

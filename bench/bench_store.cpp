@@ -10,27 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchFolder.h"
 #include "platform/store/Store.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "hs-bench-store-XXXXXX").string();
-        if (char* made = ::mkdtemp(pattern.data())) _path = made;
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        fs::remove_all(_path, ec);
-    }
-    std::string File(const char* name) const { return (_path / name).string(); }
-
-private:
-    fs::path _path;
-};
 
 double Percentile(std::vector<double>& sorted, double fraction) {
     std::size_t index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1));
@@ -39,7 +24,7 @@ double Percentile(std::vector<double>& sorted, double fraction) {
 
 // Alternates the two keys the game writes (level reached, wallet), as coin pick-ups do.
 void BM_StoreSetInt(benchmark::State& state) {
-    BenchFolder folder;
+    bench::BenchFolder folder("hs-bench-store");
     platform::OpenResult opened = platform::Store::Open(folder.File("progress.db"));
     if (!opened.store) {
         state.SkipWithError(opened.message.c_str());

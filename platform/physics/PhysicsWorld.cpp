@@ -463,20 +463,7 @@ struct PhysicsWorld::Impl {
     // Appends to `candidates` the slots on `mask` whose tree volume meets the box [mn, mx].
     void QueryAabb(const Vec3& mn, const Vec3& mx, LayerMask mask) {
         candidates.clear();
-        stack.clear();
-        PushRoots(mask, mn, mx);
-        while (!stack.empty()) {
-            const btDbvtNode* node = stack.back();
-            stack.pop_back();
-            if (!AabbOverlap(node->volume, mn, mx)) continue;
-            if (node->isinternal()) {
-                stack.push_back(node->childs[0]);
-                stack.push_back(node->childs[1]);
-            } else {
-                const int slot = SlotOf(node);
-                candidates.push_back({proxies[slot].seq, slot});
-            }
-        }
+        WalkAabb(mn, mx, mask);
         std::sort(candidates.begin(), candidates.end());
     }
 

@@ -177,6 +177,17 @@ void BindInstances(GLuint instanceBuffer, std::size_t offset) {
     glVertexAttribPointer(10, 1, GL_FLOAT, GL_FALSE, stride, at(29));
 }
 
+// Ends the set-up of the bound framebuffer that holds only a depth attachment: no colour is
+// drawn or read. Unbinds it; true when the driver can draw into it.
+bool FinishDepthOnlyFramebuffer() {
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
 }  // namespace
 
 struct Renderer::Impl {
@@ -449,11 +460,7 @@ bool Renderer::Impl::MakeShadowTarget() {
     glGenFramebuffers(1, &shadowFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool complete = FinishDepthOnlyFramebuffer();
     if (!complete) {
         std::fprintf(stderr, "renderer: the shadow map cannot be drawn into; shadows are off\n");
         shadowTargetBroken = true;
@@ -474,11 +481,7 @@ bool Renderer::Impl::MakeStillTarget(int width, int height) {
     glGenFramebuffers(1, &stillFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, stillFramebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, stillDepth);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool complete = FinishDepthOnlyFramebuffer();
     if (!complete) {
         std::fprintf(stderr, "renderer: the still shadow map cannot be drawn into; every caster is drawn each frame\n");
         FreeStillTarget();
