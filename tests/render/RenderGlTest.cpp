@@ -97,6 +97,21 @@ protected:
     void TearDown() override {
         if (_window) _renderer.DetachContext();
     }
+    // The camera 6 up looking straight down on a white floor, lit by a shadow-casting sun that
+    // shines down and along +x.
+    void LookDownOnASunlitFloor() {
+        _camera->clearColour = Vec4(0, 0, 0, 1);
+        _camera->GetTransform().SetPosition(Vec3(0, 6, 0));
+        _camera->GetTransform().SetEulerAngles(Vec3(90, 0, 0));
+        SceneObject& sun = _scene.CreateObject("sun");
+        sun.GetTransform().SetEulerAngles(Vec3(45, 90, 0));
+        auto& light = sun.AddComponent<DirectionalLight>();
+        light.intensity = 0.6f;
+        light.ambient = Vec4(0.2f, 0.2f, 0.2f, 1.0f);
+        light.shadows = true;
+        light.shadowReach = 4.0f;
+        AddShape(_scene, "plane", Vec3(0, 0, 0), Vec3(1), Material{Vec4(1, 1, 1, 1), true, false});
+    }
     Picture DrawAndCapture(const std::string& name) {
         _renderer.Draw(_scene);
         std::string path = TempPath(name + ".png");
@@ -183,17 +198,7 @@ TEST_F(RenderTest, ShapesBetweenTheCameraAndItsTargetAreSeeThroughAndNothingElse
 }
 
 TEST_F(RenderTest, TheSunsShadowDarkensTheFloorUnderAShapeUnlessShadowsAreOff) {
-    _camera->clearColour = Vec4(0, 0, 0, 1);
-    _camera->GetTransform().SetPosition(Vec3(0, 6, 0));
-    _camera->GetTransform().SetEulerAngles(Vec3(90, 0, 0));  // looking straight down
-    SceneObject& sun = _scene.CreateObject("sun");
-    sun.GetTransform().SetEulerAngles(Vec3(45, 90, 0));  // down and along +x
-    auto& light = sun.AddComponent<DirectionalLight>();
-    light.intensity = 0.6f;
-    light.ambient = Vec4(0.2f, 0.2f, 0.2f, 1.0f);
-    light.shadows = true;
-    light.shadowReach = 4.0f;
-    AddShape(_scene, "plane", Vec3(0, 0, 0), Vec3(1), Material{Vec4(1, 1, 1, 1), true, false});
+    LookDownOnASunlitFloor();
     // A small roof 2 units up over x -2 ... -1: its shadow falls on the floor over x 0 ... 1.
     AddShape(_scene, "box", Vec3(-1.5f, 2.0f, 0), Vec3(1.0f, 0.1f, 1.0f), Material{Vec4(1, 1, 1, 1), true, false});
     // Floor points at x = 0.5 (in the shadow) and x = -0.5 (in the sun) on the screen: the
@@ -220,17 +225,7 @@ TEST_F(RenderTest, TheSunsShadowDarkensTheFloorUnderAShapeUnlessShadowsAreOff) {
 }
 
 TEST_F(RenderTest, ShadowsDrawnFromTheStillMapMatchTheFirstFramesAndLeaveWithACasterThatMoves) {
-    _camera->clearColour = Vec4(0, 0, 0, 1);
-    _camera->GetTransform().SetPosition(Vec3(0, 6, 0));
-    _camera->GetTransform().SetEulerAngles(Vec3(90, 0, 0));  // looking straight down
-    SceneObject& sun = _scene.CreateObject("sun");
-    sun.GetTransform().SetEulerAngles(Vec3(45, 90, 0));  // down and along +x
-    auto& light = sun.AddComponent<DirectionalLight>();
-    light.intensity = 0.6f;
-    light.ambient = Vec4(0.2f, 0.2f, 0.2f, 1.0f);
-    light.shadows = true;
-    light.shadowReach = 4.0f;
-    AddShape(_scene, "plane", Vec3(0, 0, 0), Vec3(1), Material{Vec4(1, 1, 1, 1), true, false});
+    LookDownOnASunlitFloor();
     // The roof over x -2 ... -1 shadows the floor over x 0 ... 1 (as in the test above).
     MeshRenderer& roof =
         AddShape(_scene, "box", Vec3(-1.5f, 2.0f, 0), Vec3(1.0f, 0.1f, 1.0f), Material{Vec4(1, 1, 1, 1), true, false});
