@@ -741,8 +741,15 @@ bool NavigationWorld::StraightWalkable(const Vec3& from, const Vec3& to, Vec3* s
     const Mesh& m = *_mesh;
     const float begin[3] = {from.x, m.floorHeight, from.z};
     const float end[3] = {to.x, m.floorHeight, to.z};
+    // A start on the mesh is found with a search box a hair wide, far cheaper than the path
+    // query's snap, which looks a cell around; a start off the mesh is snapped as a path's.
     float startPt[3];
-    const dtPolyRef startRef = m.Snap(begin, startPt);
+    dtPolyRef startRef = 0;
+    const float tight[3] = {kCornerNudge, m.snapHeight, kCornerNudge};
+    if (dtStatusFailed(m.query->findNearestPoly(begin, tight, &m.filter, &startRef, startPt)) ||
+        startRef == 0 || startPt[0] != begin[0] || startPt[2] != begin[2]) {
+        startRef = m.Snap(begin, startPt);
+    }
     if (startRef == 0) return false;
     if (start) *start = Vec3(startPt[0], m.floorHeight, startPt[2]);
     // The ray stops at the first edge with no polygon behind it; reaching the end leaves t at
@@ -752,13 +759,33 @@ bool NavigationWorld::StraightWalkable(const Vec3& from, const Vec3& to, Vec3* s
         const dtStatus status = m.query->raycast(ref, from3, to3, &m.filter, 0, &hit);
         return dtStatusSucceed(status) && hit.t == std::numeric_limits<float>::max();
     };
-    if (reaches(startRef, startPt, end)) return true;
+    dtRaycastHit hit{};
+    std::array<dtPolyRef, 64> crossed;
+    hit.path = crossed.data();
+    hit.maxPath = static_cast<int>(crossed.size());
+    const dtStatus status = m.query->raycast(startRef, startPt, end, &m.filter, 0, &hit);
+    if (dtStatusFailed(status)) return false;
+    if (hit.t == std::numeric_limits<float>::max()) return true;
     // A ray that runs exactly through a corner shared by several polygons can find no way on
     // there and stop short. The same move shifted a hair to either side passes such a corner
-    // but not a wall, whose walkable edge keeps the agent radius from it.
+    // but not a wall, whose walkable edge keeps the agent radius from it. A stop away from the
+    // stopping edge's ends is a wall, and needs no second look.
     const float dx = end[0] - startPt[0], dz = end[2] - startPt[2];
     const float length = std::sqrt(dx * dx + dz * dz);
     if (!(length > 0.0f)) return false;
+    if (hit.pathCount > 0 && hit.pathCount <= hit.maxPath && hit.hitEdgeIndex >= 0 &&
+        !dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        m.navMesh->getTileAndPolyByRefUnsafe(crossed[hit.pathCount - 1], &tile, &poly);
+        if (hit.hitEdgeIndex < poly->vertCount) {
+            const float* v0 = &tile->verts[poly->verts[hit.hitEdgeIndex] * 3];
+            const float* v1 = &tile->verts[poly->verts[(hit.hitEdgeIndex + 1) % poly->vertCount] * 3];
+            const float at[3] = {startPt[0] + dx * hit.t, m.floorHeight, startPt[2] + dz * hit.t};
+            const float near2 = 4.0f * kCornerNudge * 4.0f * kCornerNudge;
+            if (dtVdist2DSqr(at, v0) > near2 && dtVdist2DSqr(at, v1) > near2) return false;
+        }
+    }
     const float nx = -dz / length * kCornerNudge, nz = dx / length * kCornerNudge;
     const float extents[3] = {2.0f * kCornerNudge, m.snapHeight, 2.0f * kCornerNudge};
     for (const float side : {1.0f, -1.0f}) {
