@@ -752,8 +752,8 @@ bool NavigationWorld::StraightWalkable(const Vec3& from, const Vec3& to, Vec3* s
     }
     if (startRef == 0) return false;
     if (start) *start = Vec3(startPt[0], m.floorHeight, startPt[2]);
-    // The ray stops at the first edge with no polygon behind it; reaching the end leaves t at
-    // the largest float. The polygons crossed are not wanted.
+    // A ray stops at the first edge with no polygon behind it; reaching the end leaves t at
+    // the largest float.
     auto reaches = [&m](dtPolyRef ref, const float* from3, const float* to3) {
         dtRaycastHit hit{};
         const dtStatus status = m.query->raycast(ref, from3, to3, &m.filter, 0, &hit);
@@ -780,7 +780,8 @@ bool NavigationWorld::StraightWalkable(const Vec3& from, const Vec3& to, Vec3* s
         m.navMesh->getTileAndPolyByRefUnsafe(crossed[hit.pathCount - 1], &tile, &poly);
         if (hit.hitEdgeIndex < poly->vertCount) {
             const float* v0 = &tile->verts[poly->verts[hit.hitEdgeIndex] * 3];
-            const float* v1 = &tile->verts[poly->verts[(hit.hitEdgeIndex + 1) % poly->vertCount] * 3];
+            const int next = (hit.hitEdgeIndex + 1) % poly->vertCount;
+            const float* v1 = &tile->verts[poly->verts[next] * 3];
             const float at[3] = {startPt[0] + dx * hit.t, m.floorHeight, startPt[2] + dz * hit.t};
             const float near2 = 4.0f * kCornerNudge * 4.0f * kCornerNudge;
             if (dtVdist2DSqr(at, v0) > near2 && dtVdist2DSqr(at, v1) > near2) return false;
