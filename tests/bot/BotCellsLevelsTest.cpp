@@ -30,7 +30,8 @@ bool JoinedByPath(const platform::NavigationWorld& world, const Vec3& a, const V
     if (!world.CalculatePath(a, b, corners) || corners.size() < 2) return false;
     if (bot::Flat(corners.back(), b) > 0.1f) return false;
     float length = 0.0f;
-    for (std::size_t i = 1; i < corners.size(); ++i) length += bot::Flat(corners[i - 1], corners[i]);
+    for (std::size_t i = 1; i < corners.size(); ++i)
+        length += bot::Flat(corners[i - 1], corners[i]);
     return length <= 1.3f * bot::Flat(a, b);
 }
 
