@@ -15,18 +15,12 @@ namespace {
 
 using platform::Vec3;
 
-// Two neighbouring cells are open to each other when the walk between their centres is at
-// most this many times as long as the straight line.
+// A neighbour's centre counts as reached directly when it lies at most this many times as far
+// from the (snapped) start as the two centres lie from each other.
 constexpr float kOpenDetour = 1.3f;
 // How far a centre may lie from its lattice point, as a share of a cell, for CellOf to look
 // only around the nearest lattice point.
 constexpr float kLatticeSlack = 1e-3f;
-
-float PathLength(const std::vector<Vec3>& corners) {
-    float length = 0.0f;
-    for (std::size_t i = 1; i < corners.size(); ++i) length += Flat(corners[i - 1], corners[i]);
-    return length;
-}
 
 // The lattice index nearest to `offset / step` among [0, count), or 0 for a single one.
 int NearestIndex(float offset, float step, int count) {
@@ -83,15 +77,14 @@ void BotCells::ReadPair(int a, bool plusZ) const {
     if (_pairsRead[a] & bit) return;
     _pairsRead[a] |= bit;
     --_unread;
-    // A cell is open to a neighbour when the walk between them is about the straight line:
-    // no wall stands between, as the maze on the screen shows.
+    // A cell is open to a neighbour when the straight move between their centres stays on the
+    // floor: no wall stands between, as the maze on the screen shows. In a maze a wall between
+    // neighbours leaves no walk near the straight line's length, so the straight move is all
+    // that needs asking, not a whole path around.
     const int b = plusZ ? a + _cols : a + 1;
-    if (!_navigation || !_navigation->CalculatePath(_cells[a], _cells[b], _corners) ||
-        _corners.size() < 2) {
-        return;
-    }
-    if (Flat(_corners.back(), _cells[b]) > 0.1f) return;
-    if (PathLength(_corners) > kOpenDetour * Flat(_cells[a], _cells[b])) return;
+    Vec3 start;
+    if (!_navigation || !_navigation->StraightWalkable(_cells[a], _cells[b], &start)) return;
+    if (Flat(start, _cells[b]) > kOpenDetour * Flat(_cells[a], _cells[b])) return;
     _open[a] |= plusZ ? kOpenPlusZ : kOpenPlusX;
     _open[b] |= plusZ ? kOpenMinusZ : kOpenMinusX;
 }

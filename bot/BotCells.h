@@ -87,7 +87,6 @@ private:
     mutable std::vector<std::uint8_t> _read;       // every pair touching the cell is read
     mutable int _unread = 0;
     mutable int _nextUnread = 0;  // no pair starts unread before this cell
-    mutable std::vector<platform::Vec3> _corners;
     const platform::NavigationWorld* _navigation = nullptr;
 
     bool _lattice = false;

@@ -35,6 +35,9 @@ constexpr float kMaxContourError = 1.3f;  // cells
 constexpr float kSnapHalfWidth = 1.0f;
 constexpr float kSnapHalfWidthFar = 4.0f;
 constexpr long long kMaxCells = 1 << 22;
+// How far a straight-move test shifts its ray sideways to pass a corner it ran into exactly
+// (world units; a small share of a bake cell).
+constexpr float kCornerNudge = 0.005f;
 constexpr std::size_t kMaxSnapMemo = 1 << 14;  // about 200 x 200 world units at cell size 0.1
 
 // Keeps the library's build errors for the bake's result; progress messages and timers stay
@@ -731,6 +734,73 @@ NavPathStatus NavigationWorld::Search(std::uint64_t startPoly, const float* star
     const int last = m.IndexOf(static_cast<dtPolyRef>(goalPoly));
     m.Grow(start, startPt, last, m.scratch);
     return m.Answer(m.scratch, startPt, last, goalPt, goal, corners, maxCorners);
+}
+
+bool NavigationWorld::StraightWalkable(const Vec3& from, const Vec3& to, Vec3* start) const {
+    if (!_mesh) return false;
+    const Mesh& m = *_mesh;
+    const float begin[3] = {from.x, m.floorHeight, from.z};
+    const float end[3] = {to.x, m.floorHeight, to.z};
+    // A start on the mesh is found with a search box a hair wide, far cheaper than the path
+    // query's snap, which looks a cell around; a start off the mesh is snapped as a path's.
+    float startPt[3];
+    dtPolyRef startRef = 0;
+    const float tight[3] = {kCornerNudge, m.snapHeight, kCornerNudge};
+    if (dtStatusFailed(m.query->findNearestPoly(begin, tight, &m.filter, &startRef, startPt)) ||
+        startRef == 0 || startPt[0] != begin[0] || startPt[2] != begin[2]) {
+        startRef = m.Snap(begin, startPt);
+    }
+    if (startRef == 0) return false;
+    if (start) *start = Vec3(startPt[0], m.floorHeight, startPt[2]);
+    // A ray stops at the first edge with no polygon behind it; reaching the end leaves t at
+    // the largest float.
+    auto reaches = [&m](dtPolyRef ref, const float* from3, const float* to3) {
+        dtRaycastHit hit{};
+        const dtStatus status = m.query->raycast(ref, from3, to3, &m.filter, 0, &hit);
+        return dtStatusSucceed(status) && hit.t == std::numeric_limits<float>::max();
+    };
+    dtRaycastHit hit{};
+    std::array<dtPolyRef, 64> crossed;
+    hit.path = crossed.data();
+    hit.maxPath = static_cast<int>(crossed.size());
+    const dtStatus status = m.query->raycast(startRef, startPt, end, &m.filter, 0, &hit);
+    if (dtStatusFailed(status)) return false;
+    if (hit.t == std::numeric_limits<float>::max()) return true;
+    // A ray that runs exactly through a corner shared by several polygons can find no way on
+    // there and stop short. The same move shifted a hair to either side passes such a corner
+    // but not a wall, whose walkable edge keeps the agent radius from it. A stop away from the
+    // stopping edge's ends is a wall, and needs no second look.
+    const float dx = end[0] - startPt[0], dz = end[2] - startPt[2];
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (!(length > 0.0f)) return false;
+    if (hit.pathCount > 0 && hit.pathCount <= hit.maxPath && hit.hitEdgeIndex >= 0 &&
+        !dtStatusDetail(status, DT_BUFFER_TOO_SMALL)) {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        m.navMesh->getTileAndPolyByRefUnsafe(crossed[hit.pathCount - 1], &tile, &poly);
+        if (hit.hitEdgeIndex < poly->vertCount) {
+            const float* v0 = &tile->verts[poly->verts[hit.hitEdgeIndex] * 3];
+            const int next = (hit.hitEdgeIndex + 1) % poly->vertCount;
+            const float* v1 = &tile->verts[poly->verts[next] * 3];
+            const float at[3] = {startPt[0] + dx * hit.t, m.floorHeight, startPt[2] + dz * hit.t};
+            const float near2 = 4.0f * kCornerNudge * 4.0f * kCornerNudge;
+            if (dtVdist2DSqr(at, v0) > near2 && dtVdist2DSqr(at, v1) > near2) return false;
+        }
+    }
+    const float nx = -dz / length * kCornerNudge, nz = dx / length * kCornerNudge;
+    const float extents[3] = {2.0f * kCornerNudge, m.snapHeight, 2.0f * kCornerNudge};
+    for (const float side : {1.0f, -1.0f}) {
+        const float from3[3] = {startPt[0] + side * nx, m.floorHeight, startPt[2] + side * nz};
+        const float to3[3] = {end[0] + side * nx, m.floorHeight, end[2] + side * nz};
+        dtPolyRef ref = 0;
+        float on[3];
+        if (dtStatusFailed(m.query->findNearestPoly(from3, extents, &m.filter, &ref, on)) ||
+            ref == 0) {
+            continue;
+        }
+        if (reaches(ref, on, to3)) return true;
+    }
+    return false;
 }
 
 NavPathSource NavigationWorld::PathsFrom(const Vec3& from) const {

@@ -124,6 +124,12 @@ public:
     // Same, telling a complete path from a partial one.
     NavPathStatus FindPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
 
+    // Whether the straight move from `from` (snapped onto the mesh as a path's start is) to
+    // `to` stays on the walkable surface all the way, with no wall or edge crossed: far cheaper
+    // than a path query when only a direct step matters. `start`, when given, gets the snapped
+    // start (on a false answer too, once the start is on the mesh).
+    bool StraightWalkable(const Vec3& from, const Vec3& to, Vec3* start = nullptr) const;
+
     // Prepares FindPath from `from` to many goals; see NavPathSource.
     NavPathSource PathsFrom(const Vec3& from) const;
 

@@ -443,3 +443,36 @@ TEST_F(NavigationTest, SurfaceBakesIntoTheSceneWorldAndTellsWhetherItsMeshIsCurr
 }
 
 }  // namespace
+
+TEST_F(NavigationTest, StraightMoveIsWalkableOnlyWhereNoWallOrEdgeCutsIt) {
+    Vec3 start{9, 9, 9};
+    EXPECT_FALSE(world.StraightWalkable({0.5f, 0, 0.5f}, {1.5f, 0, 0.5f}, &start));
+    EXPECT_EQ(start, Vec3(9, 9, 9));  // no mesh: nothing snapped
+
+    Bake(Serpentine());
+    struct Case {
+        const char* what;
+        Vec3 from, to;
+        bool walkable;
+    } cases[] = {
+        {"along a corridor", {0.5f, 0, 0.5f}, {4.5f, 0, 0.5f}, true},
+        {"across the wall between two corridors", {2.5f, 0, 0.5f}, {2.5f, 0, 1.5f}, false},
+        {"through the gap at a wall's end", {5.5f, 0, 0.5f}, {5.5f, 0, 1.5f}, true},
+        {"past the corner of the gap", {4.5f, 0, 0.5f}, {5.5f, 0, 1.5f}, false},
+        {"to a point outside the room", {0.5f, 0, 0.5f}, {0.5f, 0, -2.0f}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(world.StraightWalkable(c.from, c.to, &start), c.walkable) << c.what;
+        EXPECT_LT(Distance(start, c.from), 0.05f) << c.what;
+        // The path query agrees: a direct step is a path of two corners.
+        std::vector<Vec3> corners;
+        if (c.walkable) {
+            ASSERT_EQ(world.FindPath(c.from, c.to, corners), NavPathStatus::Complete) << c.what;
+            EXPECT_EQ(corners.size(), 2u) << c.what;
+        }
+    }
+    // A start off the mesh is snapped onto it first, as a path's start is.
+    ASSERT_TRUE(world.StraightWalkable({-0.3f, 0, 0.5f}, {2.5f, 0, 0.5f}, &start));
+    EXPECT_GT(start.x, 0.0f);
+    EXPECT_FALSE(world.StraightWalkable({50, 0, 50}, {1, 0, 1}));
+}
