@@ -87,7 +87,6 @@ Scene::~Scene() {
     _templateRoots.clear();
     while (!_objects.empty()) _objects.pop_back();
     _systems.clear();
-    _serviceById.clear();
     _services.clear();
 }
 

@@ -21,8 +21,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Clock.h"
@@ -254,10 +252,10 @@ private:
     Clock _clock;
     LayerTable _layers;
     std::unique_ptr<RoutineScheduler> _routines;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> _services;  // owning
-    std::vector<void*> _serviceById;  // the same services by detail::ServiceId; null: none
+    std::vector<std::shared_ptr<void>> _services;  // by detail::ServiceId; null: none
     void* ServiceById(int id) const {
-        return static_cast<std::size_t>(id) < _serviceById.size() ? _serviceById[static_cast<std::size_t>(id)] : nullptr;
+        const auto index = static_cast<std::size_t>(id);
+        return index < _services.size() ? _services[index].get() : nullptr;
     }
     struct PlacedSystem {
         SystemSlot slot;
@@ -315,9 +313,8 @@ void Scene::SetService(std::shared_ptr<T> service) {
         RegisterSystem(service.get(), T::kSlot, FindService<T>());
     }
     const auto id = static_cast<std::size_t>(detail::ServiceId<T>());
-    if (_serviceById.size() <= id) _serviceById.resize(id + 1, nullptr);
-    _serviceById[id] = service.get();
-    _services[typeid(T)] = std::move(service);
+    if (_services.size() <= id) _services.resize(id + 1);
+    _services[id] = std::move(service);
 }
 
 }  // namespace platform
