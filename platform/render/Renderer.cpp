@@ -89,14 +89,15 @@ void main() {
 }
 )";
 
-// Two filtered taps of the shadow map (each a 2 x 2 comparison) give the soft edge. The fog
-// is taken per fragment: the ground is one large quad whose corners are all in the fog. The
-// shadow lookups are compiled in only for frames with shadows (WITH_SHADOWS): software
-// renderers pay for them on every fragment even behind a branch.
+// One filtered tap of the shadow map (a 2 x 2 comparison, blended by where the point falls
+// between the texels) gives the soft edge: a ramp one texel wide. A second tap, offset, made the
+// edge wider but doubled, and cost software renderers a quarter of the whole frame. The fog is
+// taken per fragment: the ground is one large quad whose corners are all in the fog. The
+// shadow lookup is compiled in only for frames with shadows (WITH_SHADOWS): software renderers
+// pay for it on every fragment even behind a branch.
 constexpr const char* kFragmentShader = R"(uniform highp sampler2DShadow uShadowMap;
 uniform vec3 uEye;
 uniform vec2 uFog;
-uniform float uShadowTexel;
 uniform vec3 uFogColour;
 in vec3 vBase;
 in vec3 vDirect;
@@ -109,8 +110,7 @@ void main() {
 #ifdef WITH_SHADOWS
     if (vShadow.x > 0.0 && vShadow.x < 1.0 && vShadow.y > 0.0 && vShadow.y < 1.0 &&
         vShadow.z < 1.0) {
-        float o = 0.75 * uShadowTexel;
-        lit = 0.5 * (texture(uShadowMap, vShadow + vec3(-o, -o, 0.0)) + texture(uShadowMap, vShadow + vec3(o, o, 0.0)));
+        lit = texture(uShadowMap, vShadow);
     }
 #endif
     vec3 rgb = min(vBase + vDirect * lit, vec3(1.0));
@@ -210,7 +210,6 @@ struct Renderer::Impl {
         GLint uGround = -1;
         GLint uFog = -1;
         GLint uShadowMap = -1;
-        GLint uShadowTexel = -1;
         GLint uFogColour = -1;
         GLint uFaces = -1;
     };
@@ -280,7 +279,6 @@ bool Renderer::Impl::Initialise() {
         p.uGround = glGetUniformLocation(p.id, "uGround");
         p.uFog = glGetUniformLocation(p.id, "uFog");
         p.uShadowMap = glGetUniformLocation(p.id, "uShadowMap");
-        p.uShadowTexel = glGetUniformLocation(p.id, "uShadowTexel");
         p.uFogColour = glGetUniformLocation(p.id, "uFogColour");
         p.uFaces = glGetUniformLocation(p.id, "uFaces");
     }
@@ -668,7 +666,6 @@ void Renderer::Impl::SetLitUniforms(const LitProgram& p) {
     const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
     const Mat4 shadowMatrix = toTexture * list.lightViewProjection;
     glUniformMatrix4fv(p.uShadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    glUniform1f(p.uShadowTexel, 1.0f / static_cast<float>(kShadowMapSize));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, list.shadows ? shadowTexture : 0);
     glUniform1i(p.uShadowMap, 0);
