@@ -99,7 +99,7 @@ protected:
     }
     // The camera 6 up looking straight down on a white floor, lit by a shadow-casting sun that
     // shines down and along +x.
-    void LookDownOnASunlitFloor() {
+    DirectionalLight& LookDownOnASunlitFloor() {
         _camera->clearColour = Vec4(0, 0, 0, 1);
         _camera->GetTransform().SetPosition(Vec3(0, 6, 0));
         _camera->GetTransform().SetEulerAngles(Vec3(90, 0, 0));
@@ -111,6 +111,7 @@ protected:
         light.shadows = true;
         light.shadowReach = 4.0f;
         AddShape(_scene, "plane", Vec3(0, 0, 0), Vec3(1), Material{Vec4(1, 1, 1, 1), true, false});
+        return light;
     }
     Picture DrawAndCapture(const std::string& name) {
         _renderer.Draw(_scene);
@@ -222,6 +223,37 @@ TEST_F(RenderTest, TheSunsShadowDarkensTheFloorUnderAShapeUnlessShadowsAreOff) {
     ASSERT_TRUE(off.pixels);
     EXPECT_EQ(_renderer.LastFrameStats().shadowPasses, 0);
     ExpectColour(floorAt(off, 0.5f), sunny);
+}
+
+// The shadow's edge is soft: it fades from shade to sun over about one texel of the shadow map,
+// neither cut hard at a pixel nor smeared wide.
+TEST_F(RenderTest, AShadowsEdgeFadesOverAboutOneTexelOfTheShadowMap) {
+    // A square of 80 units over 512 texels: a texel is 0.156 units, about 4.5 pixels here.
+    LookDownOnASunlitFloor().shadowReach = 40.0f;
+    AddShape(_scene, "box", Vec3(-1.5f, 2.0f, 0), Vec3(1.0f, 0.1f, 1.0f), Material{Vec4(1, 1, 1, 1), true, false});
+    Picture p = DrawAndCapture("edge");
+    ASSERT_TRUE(p.pixels);
+    const int sunny = ToRgb(Vec3(0.2f + 0.6f * std::sqrt(0.5f)))[0];
+    const int shaded = ToRgb(Vec3(0.2f))[0];
+    // Across the shadow's edge at x = 0, along the middle row: from x = -0.5 to 0.5.
+    int between = 0;
+    int seenSunny = 0;
+    int seenShaded = 0;
+    for (float x = -0.5f; x <= 0.5f; x += 0.01f) {
+        const Vec3 s = _camera->WorldToScreenPoint(Vec3(x, 0, 0), Vec2(p.width, p.height));
+        const int red = p.At(static_cast<int>(s.x), p.height / 2)[0];
+        seenSunny += std::abs(red - sunny) <= 3 ? 1 : 0;
+        seenShaded += std::abs(red - shaded) <= 3 ? 1 : 0;
+    }
+    for (int x = 0; x < p.width; ++x) {
+        const int red = p.At(x, p.height / 2)[0];
+        between += red > shaded + 4 && red < sunny - 4 ? 1 : 0;
+    }
+    EXPECT_GT(seenSunny, 0);
+    EXPECT_GT(seenShaded, 0);
+    // Two edges cross the row (x = 0 and x = 1): each fades over a few pixels.
+    EXPECT_GE(between, 4);
+    EXPECT_LE(between, 16);
 }
 
 TEST_F(RenderTest, ShadowsDrawnFromTheStillMapMatchTheFirstFramesAndLeaveWithACasterThatMoves) {
