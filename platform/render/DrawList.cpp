@@ -305,11 +305,22 @@ Segment SeeThroughSegment(const Camera& camera, const Vec3& eye) {
     return s;
 }
 
+// The largest shape whose fog may be taken at its corners. Across a span s seen from d away, the
+// distance drawn straight between two corners strays from the true one by about s * s / (8 d);
+// that stays within 1 % of the fog's depth for shapes of this radius from where the fog starts.
+float CornerFogRadius(const Camera& camera) {
+    if (camera.fogEnd <= camera.fogStart) return std::numeric_limits<float>::max();
+    const float from = std::max(camera.fogStart, 1.0f);
+    return 0.5f * std::sqrt(0.08f * from * (camera.fogEnd - camera.fogStart));
+}
+
 // Sorts each renderer into its passes: a shadow caster when the sun's square holds it, then,
 // when the camera sees it, opaque, run-time opaque or transparent (faded when it stands
 // between the camera and the see-through target).
 void SortRenderers(DrawList& list, const DrawListInput& input) {
     const Camera& camera = *list.camera;
+    const bool fog = camera.fogEnd > camera.fogStart;
+    const float cornerFogRadius = CornerFogRadius(camera);
     const std::array<Vec4, 6> frustum = FrustumPlanes(list.viewProjection);
     const Segment see = SeeThroughSegment(camera, list.eye);
     const Transform* seeTarget = camera.seeThrough.Get();
@@ -339,6 +350,7 @@ void SortRenderers(DrawList& list, const DrawListInput& input) {
         DrawInstance instance;
         FillInstance(instance, model, *material);
         ++list.objects;
+        if (fog && !prepared && (shape == kPlane || radius > cornerFogRadius)) list.fragmentFog[shape] = true;
         const float depth = -(list.view * Vec4(centre, 1.0f)).z;
         bool faded = false;
         if (see.on && opaqueShape && shape != kPlane && DistanceToSegment(centre, see.from, see.to) <= radius &&
@@ -404,6 +416,7 @@ void ClearPasses(DrawList& list) {
     list.still.casterCount.fill(0);
     list.opaqueStart.fill(0);
     list.opaqueCount.fill(0);
+    list.fragmentFog.fill(false);
     list.casterStart.fill(0);
     list.casterCount.fill(0);
     list.runtime.clear();

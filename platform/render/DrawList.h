@@ -101,6 +101,9 @@ struct DrawList {
     std::vector<const MeshRenderer*> sources;
     std::array<std::size_t, kDrawShapeCount> opaqueStart{};
     std::array<std::size_t, kDrawShapeCount> opaqueCount{};
+    // Shapes whose fog is taken per fragment this frame: planes, and any shape one of whose
+    // instances in view is too large for the fog at its corners to stand for its inside.
+    std::array<bool, kDrawShapeCount> fragmentFog{};
     std::size_t runtimeStart = 0;
     std::vector<const PreparedMesh*> opaqueRuntime;  // one instance each, from runtimeStart
     std::size_t transparentStart = 0;

@@ -56,11 +56,17 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 uniform int uTwoSided;
 uniform int uFaces;
+uniform vec3 uEye;
+uniform vec2 uFog;
 out vec3 vBase;
 out vec3 vDirect;
 out float vAlpha;
 out vec3 vShadow;
+#ifdef FOG_PER_FRAGMENT
 out vec3 vWorld;
+#else
+out float vFog;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -81,7 +87,11 @@ void main() {
     vAlpha = iColour.a;
     // Pushed out along the normal so a face does not shadow itself.
     vShadow = (uShadowMatrix * vec4(world.xyz + n * 0.03, 1.0)).xyz;
+#ifdef FOG_PER_FRAGMENT
     vWorld = world.xyz;
+#else
+    vFog = clamp((distance(world.xyz, uEye) - uFog.x) * uFog.y, 0.0, 1.0);
+#endif
     // A draw of flat-faced shapes may keep only the faces the sun lights (1), or only the others
     // (2), which need no shadow lookup. Every corner of a flat face decides alike, so a dropped
     // face lies wholly outside the view.
@@ -92,9 +102,11 @@ void main() {
 // One filtered tap of the shadow map (a 2 x 2 comparison, blended by where the point falls
 // between the texels) gives the soft edge: a ramp one texel wide. A second tap, offset, made the
 // edge wider but doubled, and cost software renderers a quarter of the whole frame. The fog is
-// taken per fragment: the ground is one large quad whose corners are all in the fog. The
-// shadow lookup is compiled in only for frames with shadows (WITH_SHADOWS): software renderers
-// pay for it on every fragment even behind a branch.
+// taken at the corners of shapes small enough for it to change evenly across them, and per
+// fragment for the others (FOG_PER_FRAGMENT): the ground is one large quad whose corners are all
+// in the fog. Software renderers pay for every term of this shader on every fragment, so the
+// shadow lookup is compiled in only for frames with shadows (WITH_SHADOWS): even behind a branch
+// they would pay for it.
 constexpr const char* kFragmentShader = R"(uniform highp sampler2DShadow uShadowMap;
 uniform vec3 uEye;
 uniform vec2 uFog;
@@ -103,7 +115,11 @@ in vec3 vBase;
 in vec3 vDirect;
 in float vAlpha;
 in vec3 vShadow;
+#ifdef FOG_PER_FRAGMENT
 in vec3 vWorld;
+#else
+in float vFog;
+#endif
 out vec4 fragColour;
 void main() {
     float lit = 1.0;
@@ -114,7 +130,11 @@ void main() {
     }
 #endif
     vec3 rgb = min(vBase + vDirect * lit, vec3(1.0));
+#ifdef FOG_PER_FRAGMENT
     float fog = clamp((distance(vWorld, uEye) - uFog.x) * uFog.y, 0.0, 1.0);
+#else
+    float fog = vFog;
+#endif
     fragColour = vec4(mix(rgb, uFogColour, fog), vAlpha);
 }
 )";
@@ -197,7 +217,8 @@ struct Renderer::Impl {
     int width = 1;
     int height = 1;
     std::uint64_t frame = 0;
-    // The lit program without and with shadow lookups.
+    // The lit programs, without and with the shadow lookup (bit 0), the fog taken at the corners
+    // or per fragment (bit 1).
     struct LitProgram {
         GLuint id = 0;
         GLint uViewProjection = -1;
@@ -213,8 +234,8 @@ struct Renderer::Impl {
         GLint uFogColour = -1;
         GLint uFaces = -1;
     };
-    std::array<LitProgram, 2> lit{};
-    const LitProgram* current = nullptr;
+    std::array<LitProgram, 4> lit{};
+    const LitProgram* current = nullptr;  // in use
     GLuint shadowProgram = 0;
     GLint uLightViewProjection = -1;
     GLuint shadowTexture = 0;
@@ -252,6 +273,8 @@ struct Renderer::Impl {
     void DrawShadowPass();
     void SetLitUniforms(const LitProgram& p);
     void DrawOpaque();
+    // Makes the lit program with or without the shadow lookup and per-fragment fog current.
+    void UseLit(bool lookups, bool fragmentFog);
     void DrawTransparent();
     void DrawParticles();
     void FreeIdleMeshes();
@@ -264,10 +287,13 @@ struct Renderer::Impl {
 
 bool Renderer::Impl::Initialise() {
     if (!particles.Initialise()) return false;
-    for (int withShadows = 0; withShadows < 2; ++withShadows) {
-        const std::string fragment = std::string(withShadows ? "#define WITH_SHADOWS\n" : "") + kFragmentShader;
-        LitProgram& p = lit[withShadows];
-        p.id = BuildGlProgram(kVertexShader, fragment.c_str(), "renderer");
+    for (int variant = 0; variant < 4; ++variant) {
+        const std::string defines = std::string(variant & 1 ? "#define WITH_SHADOWS\n" : "") +
+                                    (variant & 2 ? "#define FOG_PER_FRAGMENT\n" : "");
+        const std::string vertex = defines + kVertexShader;
+        const std::string fragment = defines + kFragmentShader;
+        LitProgram& p = lit[variant];
+        p.id = BuildGlProgram(vertex.c_str(), fragment.c_str(), "renderer");
         if (!p.id) return false;
         p.uViewProjection = glGetUniformLocation(p.id, "uViewProjection");
         p.uToLight = glGetUniformLocation(p.id, "uToLight");
@@ -562,10 +588,8 @@ void Renderer::Impl::Submit() {
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     if (list.shadows) DrawShadowPass();
-    // With shadows, the faces of boxes the sun does not light are drawn without the lookups.
-    if (list.shadows) SetLitUniforms(lit[0]);
-    current = &lit[list.shadows ? 1 : 0];
-    SetLitUniforms(*current);
+    for (const LitProgram& p : lit) SetLitUniforms(p);
+    current = nullptr;
     DrawOpaque();
     DrawTransparent();
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -673,6 +697,13 @@ void Renderer::Impl::SetLitUniforms(const LitProgram& p) {
     glUniform1i(p.uFaces, 0);
 }
 
+void Renderer::Impl::UseLit(bool lookups, bool fragmentFog) {
+    const LitProgram* p = &lit[(lookups ? 1 : 0) | (fragmentFog ? 2 : 0)];
+    if (p == current) return;
+    current = p;
+    glUseProgram(p->id);
+}
+
 void Renderer::Impl::DrawOpaque() {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -683,20 +714,25 @@ void Renderer::Impl::DrawOpaque() {
     for (int s = 1; s < kShapeCount; ++s) {
         if (list.opaqueCount[s] == 0) continue;
         const auto count = static_cast<GLsizei>(list.opaqueCount[s]);
+        const bool fragmentFog = list.fragmentFog[s];
         if (s != kBox || !list.shadows) {
+            UseLit(list.shadows, fragmentFog);
             DrawShape(s, list.opaqueStart[s], count);
             continue;
         }
-        // The faces without the lookups go first: their depth spares the others' hidden parts.
-        glUseProgram(lit[0].id);
-        glUniform1i(lit[0].uFaces, 2);
+        // With shadows, the faces of boxes the sun does not light are drawn without the lookup,
+        // and first: their depth spares the others' hidden parts.
+        UseLit(false, fragmentFog);
+        glUniform1i(current->uFaces, 2);
         DrawShape(s, list.opaqueStart[s], count);
-        glUniform1i(lit[0].uFaces, 0);
-        glUseProgram(current->id);
+        glUniform1i(current->uFaces, 0);
+        UseLit(true, fragmentFog);
         glUniform1i(current->uFaces, 1);
         DrawShape(s, list.opaqueStart[s], count);
         glUniform1i(current->uFaces, 0);
     }
+    // Run-time meshes may be of any size: their fog is taken per fragment.
+    UseLit(list.shadows, true);
     for (std::size_t i = 0; i < list.opaqueRuntime.size(); ++i)
         DrawRuntime(static_cast<const RuntimeEntry&>(*list.opaqueRuntime[i]), list.runtimeStart + i);
 }
@@ -710,10 +746,12 @@ void Renderer::Impl::DrawTransparent() {
     for (std::size_t i = 0; i < transparent.size();) {
         const DrawList::Blended& item = transparent[i];
         if (item.mesh) {
+            UseLit(list.shadows, true);
             DrawRuntime(static_cast<const RuntimeEntry&>(*item.mesh), list.transparentStart + i);
             ++i;
             continue;
         }
+        UseLit(list.shadows, list.fragmentFog[item.shape]);
         // Neighbours in depth order with the same shape go in one instanced draw: instances
         // are drawn in order, so blending stays back to front.
         std::size_t end = i + 1;

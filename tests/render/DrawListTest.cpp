@@ -322,3 +322,22 @@ TEST_F(StillShadowTest, EachFramesSquareLiesOnTheStillMapsTexelGridWithItsDepths
         }
     }
 }
+
+// Fog is taken at a shape's corners unless the shape is too large for them to stand for its
+// inside: planes always, and shapes wider than the fog allows; without fog, at the corners for all.
+TEST_F(DrawListTest, FogIsTakenPerFragmentOnlyForPlanesAndShapesTooLargeForTheirCorners) {
+    camera->fogStart = 14.0f;
+    camera->fogEnd = 32.0f;  // shapes up to a radius of about 2.2 take it at their corners
+    Add("wall", "box", Vec3(0, 0, 2)).Object().GetTransform().SetLocalScale(Vec3(0.1f, 1.0f, 1.1f));
+    Add("boulder", "sphere", Vec3(0, 0, 8)).Object().GetTransform().SetLocalScale(Vec3(6.0f));
+    Add("ground", "plane", Vec3(0, -1, 2));
+    BuildDrawList(scene, input, list);
+    EXPECT_FALSE(list.fragmentFog[kBox]);
+    EXPECT_TRUE(list.fragmentFog[kSphere]);
+    EXPECT_TRUE(list.fragmentFog[kPlane]);
+    EXPECT_FALSE(list.fragmentFog[kCylinder]);
+
+    camera->fogEnd = camera->fogStart;
+    BuildDrawList(scene, input, list);
+    for (int s = 0; s < kDrawShapeCount; ++s) EXPECT_FALSE(list.fragmentFog[s]) << "shape " << s;
+}
